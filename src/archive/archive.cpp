@@ -1,0 +1,125 @@
+#include "archive/archive.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "archive/failure.h"
+
+namespace zandrop {
+
+namespace {
+
+std::int32_t DecodeInt32(const std::byte* bytes) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | std::to_integer<std::uint32_t>(bytes[i]);
+  return static_cast<std::int32_t>(value);
+}
+
+std::uint16_t DecodeUInt16(const std::byte* bytes) {
+  return static_cast<std::uint16_t>(std::to_integer<unsigned>(bytes[0]) |
+                                    (std::to_integer<unsigned>(bytes[1]) << 8));
+}
+
+}  // namespace
+
+TArchive::TArchive(std::string path, int fd, std::int64_t size)
+    : path_(std::move(path)), fd_(fd), size_(size) {}
+
+TArchive::TArchive(TArchive&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      window_(std::move(other.window_)),
+      windowPos_(other.windowPos_),
+      windowLength_(std::exchange(other.windowLength_, 0)) {}
+
+TArchive& TArchive::operator=(TArchive&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = std::move(other.path_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    window_ = std::move(other.window_);
+    windowPos_ = other.windowPos_;
+    windowLength_ = std::exchange(other.windowLength_, 0);
+  }
+  return *this;
+}
+
+TArchive::~TArchive() {
+  // Closing the descriptor also releases the lock.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t TArchive::ReadDirect(std::int64_t pos, std::span<std::byte> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                static_cast<off_t>(pos) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // end of file, or a read error: deliver what is there
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void TArchive::FillWindow(std::int64_t pos) {
+  if (window_.empty()) window_.resize(kWindowSize);
+  windowPos_ = pos;
+  windowLength_ = 0;  // keep the window empty if the read throws nothing but fails
+  windowLength_ = ReadDirect(pos, window_);
+}
+
+std::span<const std::byte> TArchive::ViewAt(std::int64_t pos, std::size_t count) {
+  count = std::min(count, kWindowSize);
+  if (pos < 0 || pos >= size_) return {};
+  const bool inside = pos >= windowPos_ &&
+                      pos + static_cast<std::int64_t>(count) <=
+                          windowPos_ + static_cast<std::int64_t>(windowLength_);
+  if (!inside) FillWindow(pos);
+  const auto start = static_cast<std::size_t>(pos - windowPos_);
+  const std::size_t available = windowLength_ > start ? windowLength_ - start : 0;
+  return {window_.data() + start, std::min(count, available)};
+}
+
+std::size_t TArchive::ReadAt(std::int64_t pos, std::span<std::byte> out) {
+  if (pos < 0) return 0;
+  if (out.size() > kWindowSize) return ReadDirect(pos, out);
+  const auto view = ViewAt(pos, out.size());
+  std::memcpy(out.data(), view.data(), view.size());
+  return view.size();
+}
+
+TArchive OpenArchive(const std::string& path) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; only regular files pass.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw CannotOpenFile(path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    throw CannotOpenFile(path);
+  }
+  return TArchive(path, fd, static_cast<std::int64_t>(info.st_size));
+}
+
+std::int32_t ReadSlot(TArchive& archive, std::uint16_t slot) {
+  std::byte bytes[4] = {};
+  archive.ReadAt(4 * static_cast<std::int64_t>(slot), bytes);
+  return DecodeInt32(bytes);
+}
+
+EntryHeader ReadEntryHeader(TArchive& archive, std::int32_t entryOffset) {
+  std::byte bytes[10] = {};
+  archive.ReadAt(entryOffset, bytes);  // a negative offset delivers nothing
+  return {DecodeInt32(bytes), DecodeInt32(bytes + 4), DecodeUInt16(bytes + 8)};
+}
+
+}  // namespace zandrop

@@ -1,0 +1,78 @@
+#pragma once
+
+// The archive layout. There is no file header, magic number or entry count:
+// the file starts with an offset table of 4-byte little-endian slots. Slot s
+// sits at byte 4*s and reads as a signed 32-bit value: the file's own size
+// marks the stop slot that ends the table, 0 an empty slot, anything else the
+// offset of an entry. An entry is a 10-byte header (original size, stored
+// size: signed 32-bit; type: unsigned 16-bit) followed by its stored bytes.
+// Reads never fail at the end of the file: bytes that are not there read as 0.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zandrop {
+
+struct EntryHeader {
+  std::int32_t OriginalSize = 0;
+  std::int32_t StoredSize = 0;
+  std::uint16_t EntryType = 0;
+};
+
+// An archive open for reading and locked against every other open that takes
+// the lock. Reads go through a small window so that the table, the headers
+// and small payloads cost few system calls; memory stays bounded whatever the
+// archive says.
+class TArchive {
+ public:
+  static constexpr std::size_t kWindowSize = 64 * 1024;
+
+  TArchive(TArchive&& other) noexcept;
+  TArchive& operator=(TArchive&& other) noexcept;
+  TArchive(const TArchive&) = delete;
+  TArchive& operator=(const TArchive&) = delete;
+  ~TArchive();
+
+  const std::string& Path() const noexcept { return path_; }
+  std::int64_t Size() const noexcept { return size_; }
+  int Descriptor() const noexcept { return fd_; }
+
+  // Copies up to out.size() bytes from pos; returns how many the file held.
+  // A negative pos delivers nothing.
+  std::size_t ReadAt(std::int64_t pos, std::span<std::byte> out);
+
+  // The bytes at [pos, pos + count) as far as the file holds them, valid
+  // until the next read. count must not exceed kWindowSize.
+  std::span<const std::byte> ViewAt(std::int64_t pos, std::size_t count);
+
+ private:
+  friend TArchive OpenArchive(const std::string& path);
+  TArchive(std::string path, int fd, std::int64_t size);
+
+  void FillWindow(std::int64_t pos);
+  std::size_t ReadDirect(std::int64_t pos, std::span<std::byte> out);
+
+  std::string path_;
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+  std::vector<std::byte> window_;
+  std::int64_t windowPos_ = 0;
+  std::size_t windowLength_ = 0;
+};
+
+// Opens an existing regular file read-only and takes an exclusive lock on it.
+// Throws "Cannot open file <path>" when the file is missing, unreadable, not
+// a regular file, or held by another open.
+TArchive OpenArchive(const std::string& path);
+
+// The value of slot s; bytes past the end of the file read as 0.
+std::int32_t ReadSlot(TArchive& archive, std::uint16_t slot);
+
+// The header at entryOffset; bytes past the end of the file, and every byte
+// of a header at a negative offset, read as 0.
+EntryHeader ReadEntryHeader(TArchive& archive, std::int32_t entryOffset);
+
+}  // namespace zandrop

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zandrop {
+
+// What went wrong, for callers that react differently to different failures
+// (a command line maps them to exit codes; the window only shows the text).
+enum class FailureKind {
+  OpenFailed,     // the archive could not be opened
+  CreateFailed,   // an output file could not be created
+  ReadFailed,     // the archive ended before an entry's bytes did
+  WriteFailed,    // an output file did not take all bytes
+  OutOfMemory,    // a stored size that no buffer can hold
+  EmptyEntry,     // a voice entry without its first byte
+  BadSuffix,      // a file extension that would leave the output folder
+  InvalidInteger  // a text that is not a signed 32-bit decimal number
+};
+
+// Every failure of the core is one of these; what() is the text the user sees.
+class TFailure : public std::runtime_error {
+ public:
+  TFailure(FailureKind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+
+  FailureKind Kind() const noexcept { return kind_; }
+
+ private:
+  FailureKind kind_;
+};
+
+TFailure CannotOpenFile(const std::string& path);
+TFailure CannotCreateFile(const std::string& path);
+TFailure StreamReadError();
+TFailure StreamWriteError();
+TFailure OutOfMemoryWhileExpanding();
+TFailure EmptyVoiceEntry();
+TFailure SuffixLeavesFolder(const std::string& suffix);
+TFailure NotAValidInteger(const std::string& text);
+
+}  // namespace zandrop

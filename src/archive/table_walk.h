@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "archive/archive.h"
+
+namespace zandrop {
+
+// Slot numbers are 16-bit: the table has at most this many slots.
+inline constexpr std::uint32_t kSlotLimit = 65536;
+
+// What the caller of a table walk supplies. Every step but OnEntry may be empty.
+struct TableWalkSteps {
+  std::function<void()> TurnStart;       // before each slot is read
+  std::function<bool()> StopRequested;   // asked after the stop-slot test
+  std::function<void()> PerTurn;         // once per slot that did not end the walk
+  std::function<void(std::uint16_t slot, std::int32_t entryOffset)> OnEntry;
+};
+
+// Walks the offset table from slot 0 until the stop slot, a stop request, or
+// the last addressable slot. Empty slots keep their numbers but give no entry.
+// An exception from a step leaves the walk unchanged.
+void WalkOffsetTable(TArchive& archive, const TableWalkSteps& steps);
+
+}  // namespace zandrop

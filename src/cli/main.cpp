@@ -1,0 +1,66 @@
+// zandrop-cli: lists and extracts archives from scripts, with the same core
+// and the same output, to the byte, as the window.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/commands.h"
+
+namespace zandrop::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interruptRequested = 0;
+
+extern "C" void OnInterrupt(int) { interruptRequested = 1; }
+
+}  // namespace
+
+bool InterruptRequested() { return interruptRequested != 0; }
+
+void InstallInterruptHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  // A file-size limit then fails the write with a message instead of
+  // killing the process halfway through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void ReportError(const std::string& message) {
+  std::fprintf(stderr, "zandrop-cli: %s\n", message.c_str());
+}
+
+}  // namespace zandrop::cli
+
+int main(int argc, char** argv) {
+  using namespace zandrop::cli;
+  InstallInterruptHandlers();
+  CliOptions options;
+  try {
+    options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const TUsageError& error) {
+    ReportError(error.what());
+    std::fputs("Try 'zandrop-cli --help'.\n", stderr);
+    return kExitUsage;
+  }
+  switch (options.Command) {
+    case CliCommand::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return kExitSuccess;
+    case CliCommand::Version:
+      std::printf("zandrop-cli %s\n", ZANDROP_VERSION);
+      return kExitSuccess;
+    case CliCommand::List:
+      return RunList(options);
+    case CliCommand::Extract:
+      return RunExtract(options);
+  }
+  return kExitUsage;
+}

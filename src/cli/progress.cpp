@@ -1,0 +1,27 @@
+#include "cli/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace zandrop::cli {
+
+TProgressLine::TProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+
+TProgressLine::~TProgressLine() { Clear(); }
+
+void TProgressLine::Draw(const std::string& text) {
+  std::fprintf(stderr, "\r\033[K%s", text.c_str());
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void TProgressLine::Clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
+  nextDraw_ = {};
+}
+
+}  // namespace zandrop::cli

@@ -1,0 +1,47 @@
+#include "extract/entry_name.h"
+
+#include <algorithm>
+
+#include "archive/failure.h"
+
+namespace zandrop {
+
+std::string ArchiveFileName(std::string_view archivePath) {
+  const auto slash = archivePath.rfind('/');
+  return std::string(slash == std::string_view::npos ? archivePath
+                                                     : archivePath.substr(slash + 1));
+}
+
+bool RipperModeForArchive(std::string_view archivePath) {
+  const std::string name = ArchiveFileName(archivePath);
+  const auto dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  // Only ASCII capitals fold; other letters compare as they are.
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return extension != ".vox";
+}
+
+std::string EntryFilePath(std::string_view folder, std::string_view archivePath,
+                          std::uint16_t entryNumber, std::string_view suffix) {
+  std::string path(folder);
+  path += ArchiveFileName(archivePath);
+  path += '_';
+  path += std::to_string(entryNumber);
+  path += suffix;
+  return path;
+}
+
+void CheckSuffix(std::string_view suffix) {
+  if (suffix.find('/') != std::string_view::npos) throw SuffixLeavesFolder(std::string(suffix));
+}
+
+std::string FolderWithSeparator(std::string_view folder) {
+  if (folder.empty()) return "./";
+  std::string result(folder);
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  if (result != "/") result += '/';
+  return result;
+}
+
+}  // namespace zandrop

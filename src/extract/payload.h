@@ -1,0 +1,36 @@
+#pragma once
+
+// How an entry becomes output bytes. Ripper mode writes the stored bytes
+// unchanged. Voice mode serves WAV entries stored with their first byte
+// replaced: it writes "R" (the first letter of "RIFF") and then the stored
+// bytes after the first one. Either way the output is stored-size bytes long.
+
+#include <cstdint>
+#include <optional>
+
+#include "archive/archive.h"
+
+namespace zandrop {
+
+inline constexpr std::byte kVoiceLeadByte{0x52};  // 'R'
+inline constexpr std::int64_t kEntryHeaderSize = 10;
+
+// An entry's output, checked against the archive: an optional lead byte, then
+// CopyCount archive bytes from SourceOffset. The bytes are copied when the
+// file is saved, in bounded pieces, so memory does not grow with the entry.
+struct TEntryPayload {
+  std::optional<std::byte> LeadByte;
+  std::int64_t SourceOffset = 0;
+  std::int64_t CopyCount = 0;
+
+  std::int64_t Size() const noexcept { return (LeadByte ? 1 : 0) + CopyCount; }
+};
+
+// Checks the entry against the archive before anything is reserved or
+// written. Throws "Out of memory while expanding memory stream" for a negative
+// stored size, an empty-entry failure for a voice entry of size 0, and
+// "Stream read error" for a negative offset or bytes past the end of the file.
+TEntryPayload ReadEntryPayload(TArchive& archive, std::int32_t entryOffset,
+                               std::int32_t storedSize, bool ripperMode);
+
+}  // namespace zandrop

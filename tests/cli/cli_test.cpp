@@ -1,0 +1,211 @@
+// zandrop-cli end to end: the built program run on archives the tests build.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "archive/archive.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace zandrop::test {
+namespace {
+
+struct CliResult {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+CliResult RunCli(const std::vector<std::string>& args, const TempDir& scratch) {
+  const std::string outPath = (scratch.Path() / "stdout.txt").string();
+  const std::string errPath = (scratch.Path() / "stderr.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> full{ZANDROP_CLI_PATH};
+  full.insert(full.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : full) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  CliResult result;
+  if (posix_spawn(&pid, ZANDROP_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.Out = ReadFile(outPath);
+  result.Err = ReadFile(errPath);
+  return result;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  TempDir scratch_;  // stdout and stderr captures
+  TempDir data_;     // archives
+  TempDir out_;      // extraction output
+};
+
+// Slot 1 empty and a stop slot before two trailing slots that point nowhere.
+std::string SampleArchive() {
+  return ArchiveBuilder()
+      .Entry("XIFFone", 7, 100)
+      .Empty()
+      .Entry("XIFFtwo!", 65535, 8)
+      .Stop()
+      .Raw(12345)
+      .Build();
+}
+
+TEST_F(CliTest, ListShowsOneRowPerEntryAsTableAndJson) {
+  const std::string archive = data_.Write("SAMPLE.VOX", SampleArchive());
+  const CliResult json = RunCli({"list", "--json", archive}, scratch_);
+  EXPECT_EQ(json.ExitCode, 0);
+  EXPECT_EQ(json.Err, "");
+  EXPECT_EQ(json.Out,
+            "[\n"
+            "  {\"id\": 1, \"slot\": 0, \"offset\": 20, \"stored_size\": 7, \"original_size\": 100, \"type\": 7},\n"
+            "  {\"id\": 2, \"slot\": 2, \"offset\": 37, \"stored_size\": 8, \"original_size\": 8, \"type\": 65535}\n"
+            "]\n");
+
+  const CliResult table = RunCli({"list", archive}, scratch_);
+  EXPECT_EQ(table.ExitCode, 0);
+  EXPECT_EQ(table.Out,
+            "   ID   Slot       Offset  Stored size  Original size   Type\n"
+            "    1      0           20            7            100      7\n"
+            "    2      2           37            8              8  65535\n");
+
+  const std::string empty = data_.Write("empty.hqr", "");
+  EXPECT_EQ(RunCli({"list", "--json", empty}, scratch_).Out, "[]\n");
+}
+
+TEST_F(CliTest, ExtractAllNumbersBySlotAndSelectedRowsByRowIndex) {
+  const std::string archive = data_.Write("VOICE.VOX", SampleArchive());
+  const CliResult all = RunCli({"extract", archive, "-o", out_.Path().string()}, scratch_);
+  EXPECT_EQ(all.ExitCode, 0) << all.Err;
+  EXPECT_EQ(all.Out, "");
+  EXPECT_EQ(all.Err, "");
+  EXPECT_EQ(ListFolder(out_.Path()), (std::vector<std::string>{"VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
+  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_1.wav"), "RIFFone");
+  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_3.wav"), "RIFFtwo!");
+
+  // The second run replaces _1, which held another entry, with row 1's bytes.
+  const CliResult rows = RunCli({"extract", archive, "-o", out_.Path().string(), "--rows", "0-1"}, scratch_);
+  EXPECT_EQ(rows.ExitCode, 0) << rows.Err;
+  EXPECT_EQ(ListFolder(out_.Path()),
+            (std::vector<std::string>{"VOICE.VOX_0.wav", "VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
+  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_0.wav"), "RIFFone");
+  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_1.wav"), "RIFFtwo!");
+}
+
+TEST_F(CliTest, ModeFollowsTheArchiveNameUnlessGiven) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;
+    std::string expectedFile;
+    std::string expectedBytes;
+  };
+  const std::vector<Case> cases = {
+      {"a.hqr", {}, "a.hqr_1.___", "XIFFone"},
+      {"a.hqr", {"--ext", "txt"}, "a.hqr_1txt", "XIFFone"},
+      {"a.hqr", {"--ext="}, "a.hqr_1", "XIFFone"},
+      {"a.hqr", {"--mode", "voice", "--ext", ".x"}, "a.hqr_1.wav", "RIFFone"},
+      {"B.Vox", {}, "B.Vox_1.wav", "RIFFone"},
+      {"B.Vox", {"--mode=ripper", "--ext", ".raw"}, "B.Vox_1.raw", "XIFFone"},
+      {"SOUND.VOX.BAK", {}, "SOUND.VOX.BAK_1.___", "XIFFone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + ::testing::PrintToString(c.options));
+    TempDir out;
+    const std::string archive = data_.Write(c.name, ArchiveBuilder().Entry("XIFFone").Stop().Build());
+    std::vector<std::string> args{"extract", archive, "-o", out.Path().string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult result = RunCli(args, scratch_);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(ListFolder(out.Path()), std::vector<std::string>{c.expectedFile});
+    EXPECT_EQ(ReadFile(out.Path() / c.expectedFile), c.expectedBytes);
+  }
+}
+
+TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
+  // Entries 1 and 2 are fine; entry 3 claims more bytes than the file holds.
+  const std::string archive = data_.Write(
+      "BAD.VOX",
+      ArchiveBuilder().Entry("XIFFa").Entry("XIFFb").EntryWithStoredSize("XIFFc", 999).Entry("XIFFd").Stop().Build());
+  const std::string out = out_.Path().string();
+  struct Case {
+    std::string label;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errorContains;
+    std::vector<std::string> written;
+  };
+  const std::vector<Case> cases = {
+      {"all stops at the first failure",
+       {"extract", archive, "-o", out},
+       1,
+       "zandrop-cli: " + archive + ": entry 3: Stream read error\n",
+       {"BAD.VOX_1.wav", "BAD.VOX_2.wav"}},
+      {"a failing row is skipped",
+       {"extract", archive, "-o", out, "--rows", "1-3"},
+       1,
+       "zandrop-cli: " + archive + ": entry 2: Stream read error\n",
+       {"BAD.VOX_1.wav", "BAD.VOX_3.wav"}},
+      {"missing archive",
+       {"extract", archive + ".missing", "-o", out},
+       2,
+       "zandrop-cli: Cannot open file " + archive + ".missing\n",
+       {}},
+      {"row that names no row", {"extract", archive, "-o", out, "--rows", "0,4"}, 2, "row 4 does not exist", {}},
+      {"missing output folder", {"extract", archive, "-o", out + "/nowhere"}, 2, "does not exist", {}},
+      {"extension leaving the folder", {"extract", archive, "-o", out, "--mode", "ripper", "--ext", "/../x"}, 2,
+       "contains \"/\"", {}},
+      {"unknown mode", {"extract", archive, "--mode", "loud"}, 2, "--mode must be voice or ripper", {}},
+      {"bad row list", {"extract", archive, "--rows", "3-1"}, 2, "invalid row range", {}},
+      {"two archives", {"list", archive, archive}, 2, "exactly one archive", {}},
+      {"no command", {}, 2, "no command given", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(out_.Path());
+    std::filesystem::create_directory(out_.Path());
+    const CliResult result = RunCli(c.args, scratch_);
+    EXPECT_EQ(result.ExitCode, c.exitCode);
+    EXPECT_NE(result.Err.find(c.errorContains), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(ListFolder(out_.Path()), c.written);
+  }
+}
+
+TEST_F(CliTest, ArchiveHeldByAnotherOpenCannotBeOpened) {
+  const std::string archive = data_.Write("HELD.VOX", SampleArchive());
+  {
+    TArchive held = OpenArchive(archive);
+    const CliResult result = RunCli({"list", archive}, scratch_);
+    EXPECT_EQ(result.ExitCode, 2);
+    EXPECT_EQ(result.Err, "zandrop-cli: Cannot open file " + archive + "\n");
+  }
+  EXPECT_EQ(RunCli({"list", archive}, scratch_).ExitCode, 0);
+}
+
+TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
+  const CliResult help = RunCli({"--help"}, scratch_);
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Out.find("zandrop-cli extract ARCHIVE"), std::string::npos);
+  const CliResult version = RunCli({"--version"}, scratch_);
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, "zandrop-cli 1.02\n");
+}
+
+}  // namespace
+}  // namespace zandrop::test
