@@ -36,9 +36,8 @@ TArchive::TArchive(TArchive&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
-      window_(std::move(other.window_)),
-      windowPos_(other.windowPos_),
-      windowLength_(std::exchange(other.windowLength_, 0)) {}
+      data_(std::exchange(other.data_, {})),
+      table_(std::exchange(other.table_, {})) {}
 
 TArchive& TArchive::operator=(TArchive&& other) noexcept {
   if (this != &other) {
@@ -46,9 +45,8 @@ TArchive& TArchive::operator=(TArchive&& other) noexcept {
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
-    window_ = std::move(other.window_);
-    windowPos_ = other.windowPos_;
-    windowLength_ = std::exchange(other.windowLength_, 0);
+    data_ = std::exchange(other.data_, {});
+    table_ = std::exchange(other.table_, {});
   }
   return *this;
 }
@@ -70,31 +68,42 @@ std::size_t TArchive::ReadDirect(std::int64_t pos, std::span<std::byte> out) {
   return done;
 }
 
-void TArchive::FillWindow(std::int64_t pos) {
-  if (window_.empty()) window_.resize(kWindowSize);
-  windowPos_ = pos;
-  windowLength_ = 0;  // keep the window empty if the read throws nothing but fails
-  windowLength_ = ReadDirect(pos, window_);
+std::span<const std::byte> TArchive::ViewThrough(TWindow& window, std::int64_t pos,
+                                                 std::size_t count) {
+  count = std::min(count, kWindowSize);
+  if (pos < 0 || pos >= size_) return {};
+  const bool inside = pos >= window.pos &&
+                      pos + static_cast<std::int64_t>(count) <=
+                          window.pos + static_cast<std::int64_t>(window.length);
+  if (!inside) {
+    if (window.bytes.empty()) window.bytes.resize(kWindowSize);
+    window.pos = pos;
+    window.length = 0;
+    window.length = ReadDirect(pos, window.bytes);
+  }
+  const auto start = static_cast<std::size_t>(pos - window.pos);
+  const std::size_t available = window.length > start ? window.length - start : 0;
+  return {window.bytes.data() + start, std::min(count, available)};
+}
+
+std::size_t TArchive::ReadThrough(TWindow& window, std::int64_t pos, std::span<std::byte> out) {
+  if (pos < 0) return 0;
+  if (out.size() > kWindowSize) return ReadDirect(pos, out);
+  const auto view = ViewThrough(window, pos, out.size());
+  if (!view.empty()) std::memcpy(out.data(), view.data(), view.size());
+  return view.size();
 }
 
 std::span<const std::byte> TArchive::ViewAt(std::int64_t pos, std::size_t count) {
-  count = std::min(count, kWindowSize);
-  if (pos < 0 || pos >= size_) return {};
-  const bool inside = pos >= windowPos_ &&
-                      pos + static_cast<std::int64_t>(count) <=
-                          windowPos_ + static_cast<std::int64_t>(windowLength_);
-  if (!inside) FillWindow(pos);
-  const auto start = static_cast<std::size_t>(pos - windowPos_);
-  const std::size_t available = windowLength_ > start ? windowLength_ - start : 0;
-  return {window_.data() + start, std::min(count, available)};
+  return ViewThrough(data_, pos, count);
 }
 
 std::size_t TArchive::ReadAt(std::int64_t pos, std::span<std::byte> out) {
-  if (pos < 0) return 0;
-  if (out.size() > kWindowSize) return ReadDirect(pos, out);
-  const auto view = ViewAt(pos, out.size());
-  std::memcpy(out.data(), view.data(), view.size());
-  return view.size();
+  return ReadThrough(data_, pos, out);
+}
+
+std::size_t TArchive::ReadTableAt(std::int64_t pos, std::span<std::byte> out) {
+  return ReadThrough(table_, pos, out);
 }
 
 TArchive OpenArchive(const std::string& path) {
@@ -112,7 +121,7 @@ TArchive OpenArchive(const std::string& path) {
 
 std::int32_t ReadSlot(TArchive& archive, std::uint16_t slot) {
   std::byte bytes[4] = {};
-  archive.ReadAt(4 * static_cast<std::int64_t>(slot), bytes);
+  archive.ReadTableAt(4 * static_cast<std::int64_t>(slot), bytes);
   return DecodeInt32(bytes);
 }
 

@@ -48,19 +48,30 @@ class TArchive {
   // until the next read. count must not exceed kWindowSize.
   std::span<const std::byte> ViewAt(std::int64_t pos, std::size_t count);
 
+  // Like ReadAt, through a window of its own, so that walking the table
+  // between reads of the entries does not throw away either window.
+  std::size_t ReadTableAt(std::int64_t pos, std::span<std::byte> out);
+
  private:
+  // A run of file bytes held in memory, read at the position first asked for.
+  struct TWindow {
+    std::vector<std::byte> bytes;
+    std::int64_t pos = 0;
+    std::size_t length = 0;
+  };
+
   friend TArchive OpenArchive(const std::string& path);
   TArchive(std::string path, int fd, std::int64_t size);
 
-  void FillWindow(std::int64_t pos);
+  std::span<const std::byte> ViewThrough(TWindow& window, std::int64_t pos, std::size_t count);
+  std::size_t ReadThrough(TWindow& window, std::int64_t pos, std::span<std::byte> out);
   std::size_t ReadDirect(std::int64_t pos, std::span<std::byte> out);
 
   std::string path_;
   int fd_ = -1;
   std::int64_t size_ = 0;
-  std::vector<std::byte> window_;
-  std::int64_t windowPos_ = 0;
-  std::size_t windowLength_ = 0;
+  TWindow data_;
+  TWindow table_;
 };
 
 // Opens an existing regular file read-only and takes an exclusive lock on it.

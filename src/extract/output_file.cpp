@@ -1,6 +1,7 @@
 #include "extract/output_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <utility>
 
 #include "archive/failure.h"
 
@@ -23,8 +25,9 @@ std::string FolderOf(const std::string& path) {
 // Temporary names are short and fixed in shape, so a final name close to the
 // file-name length limit still has a temporary name that fits.
 std::string NextTempName() {
+  static const std::string prefix = ".zandrop-" + std::to_string(::getpid()) + "-";
   static std::atomic<unsigned long> counter{0};
-  return ".zandrop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+  return prefix + std::to_string(counter++) + ".part";
 }
 
 // A file in the way that the user could not overwrite in place is kept:
@@ -37,6 +40,22 @@ bool MayReplace(const std::string& path) {
   return ::access(path.c_str(), W_OK) == 0;
 }
 
+// Links a file opened with O_TMPFILE under path. AT_EMPTY_PATH needs a
+// capability most users lack; the /proc name of the descriptor does not.
+bool LinkAnonymous(int fd, const std::string& path) {
+  static std::atomic<bool> emptyPathAllowed{true};
+  if (emptyPathAllowed && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (emptyPathAllowed && errno != ENOENT && errno != EPERM) return false;
+  emptyPathAllowed = false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool CanLinkAnonymous() {
+  static const bool procAvailable = ::access("/proc/self/fd", F_OK) == 0;
+  return procAvailable;
+}
+
 }  // namespace
 
 bool IsOutputFull(int error) noexcept {
@@ -44,8 +63,17 @@ bool IsOutputFull(int error) noexcept {
 }
 
 TOutputFile::TOutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
-  if (!MayReplace(finalPath_)) throw CannotCreateFile(finalPath_);
   const std::string folder = FolderOf(finalPath_);
+  // A file without a name is invisible until it is complete, and the kernel
+  // removes it by itself if the program dies while writing it.
+  if (CanLinkAnonymous()) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      anonymous_ = true;
+      return;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw CannotCreateFile(finalPath_);
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath_ = folder + NextTempName();
     fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -76,10 +104,41 @@ void TOutputFile::Write(std::span<const std::byte> first, std::span<const std::b
   }
 }
 
-void TOutputFile::Commit() {
-  const int fd = fd_;
-  fd_ = -1;
+void TOutputFile::CloseFile() {
+  const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) throw StreamWriteError();
+}
+
+void TOutputFile::Commit() {
+  // Most names are new: taking a free name needs no look at it first. An
+  // existing file is replaced by rename, so it is never seen half written.
+  if (anonymous_) {
+    if (LinkAnonymous(fd_, finalPath_)) {
+      const int fd = std::exchange(fd_, -1);
+      ::close(fd);  // the bytes are already in the file; a local close cannot lose them
+      return;
+    }
+    if (errno != EEXIST) throw CannotCreateFile(finalPath_);
+    if (!MayReplace(finalPath_)) throw CannotCreateFile(finalPath_);
+    const std::string folder = FolderOf(finalPath_);
+    for (int attempt = 0; tempPath_.empty(); ++attempt) {
+      const std::string candidate = folder + NextTempName();
+      if (LinkAnonymous(fd_, candidate)) {
+        tempPath_ = candidate;
+      } else if (errno != EEXIST || attempt == 100) {
+        throw CannotCreateFile(finalPath_);
+      }
+    }
+    CloseFile();
+  } else {
+    CloseFile();
+    if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) == 0) {
+      tempPath_.clear();
+      return;
+    }
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) throw CannotCreateFile(finalPath_);
+    if (!MayReplace(finalPath_)) throw CannotCreateFile(finalPath_);
+  }
   if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) throw CannotCreateFile(finalPath_);
   tempPath_.clear();
 }

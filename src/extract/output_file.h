@@ -6,9 +6,11 @@
 
 namespace zandrop {
 
-// A file being written under a temporary name in its final folder. Commit()
-// renames it over the final name; if that never happens, the destructor
-// removes it, so an unfinished file is never seen under the final name.
+// A file being written in its final folder without its final name: a file
+// with no name at all where the file system allows it, a temporary name
+// otherwise. Commit() gives it the final name, replacing a file there; if that
+// never happens, the destructor removes it, so an unfinished file is never
+// seen under the final name.
 class TOutputFile {
  public:
   // Throws "Cannot create file <finalPath>" when the file cannot be created
@@ -26,9 +28,12 @@ class TOutputFile {
   void Commit();
 
  private:
+  void CloseFile();
+
   std::string finalPath_;
-  std::string tempPath_;
+  std::string tempPath_;  // the temporary name, while the file has one
   int fd_ = -1;
+  bool anonymous_ = false;  // opened with O_TMPFILE
 };
 
 // Whether an errno value says the output, not the input, failed.

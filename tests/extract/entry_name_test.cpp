@@ -1,0 +1,109 @@
+#include "extract/entry_name.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive/failure.h"
+
+namespace zandrop::test {
+namespace {
+
+TEST(EntryNameTest, EntryFilePath) {
+  struct Case {
+    std::string Name;
+    std::string Folder;
+    std::string ArchivePath;
+    std::uint16_t Number;
+    std::string Suffix;
+    std::string Expected;
+  };
+  const std::vector<Case> cases = {
+      {"voice entry", "/out/", "/games/VOX/EN_GAM.VOX", 0, ".wav", "/out/EN_GAM.VOX_0.wav"},
+      {"archive without folder", "out/", "RESS.HQR", 12, ".___", "out/RESS.HQR_12.___"},
+      {"highest entry number", "/out/", "a.hqr", 65535, ".bin", "/out/a.hqr_65535.bin"},
+      {"root folder", "/", "/x/a.hqr", 1, ".x", "/a.hqr_1.x"},
+      {"several dots and spaces", "/o/", "/my games/the.big.archive v2.hqr", 3, ".wav",
+       "/o/the.big.archive v2.hqr_3.wav"},
+      {"non-ASCII name", "/o/", "/données/Ünïcødé файл.VOX", 4, ".wav",
+       "/o/Ünïcødé файл.VOX_4.wav"},
+      // Only "/" separates folders; ":" and "\" belong to the name.
+      {"colon in the name", "/o/", "/d/C:name.hqr", 5, ".x", "/o/C:name.hqr_5.x"},
+      {"backslashes in the name", "/o/", "C:\\games\\a.hqr", 6, ".x", "/o/C:\\games\\a.hqr_6.x"},
+      {"empty suffix", "/o/", "a.hqr", 7, "", "/o/a.hqr_7"},
+      {"suffix without dot", "/o/", "a.hqr", 7, "txt", "/o/a.hqr_7txt"},
+      {"suffix kept verbatim", "/o/", "a.hqr", 8, ".Tar.GZ", "/o/a.hqr_8.Tar.GZ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(EntryFilePath(c.Folder, c.ArchivePath, c.Number, c.Suffix), c.Expected);
+  }
+}
+
+TEST(EntryNameTest, RipperModeForArchive) {
+  struct Case {
+    std::string ArchivePath;
+    bool Ripper;
+  };
+  const std::vector<Case> cases = {
+      {"EN_GAM.VOX", false},
+      {"en_gam.vox", false},
+      {"/games/Mixed.VoX", false},
+      {".vox", false},
+      {"/games/.VOX", false},
+      {"RESS.HQR", true},
+      {"noextension", true},
+      {"vox", true},
+      {"file.", true},
+      {"SOUND.VOX.BAK", true},
+      {"a.vox.hqr", true},
+      {"file.voxx", true},
+      {"file.vo", true},
+      {"file.vox ", true},
+      // The extension belongs to the file name, not to a folder on its path.
+      {"/games.vox/archive", true},
+      // Only ASCII letters fold: fullwidth letters are other characters.
+      {"file.\xEF\xBC\xB6\xEF\xBC\xAF\xEF\xBC\xB8", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ArchivePath);
+    EXPECT_EQ(RipperModeForArchive(c.ArchivePath), c.Ripper);
+  }
+}
+
+TEST(EntryNameTest, CheckSuffix) {
+  for (const std::string suffix : {".wav", ".___", "", "txt", "..", ".a\\b", ".a:b"}) {
+    SCOPED_TRACE("accepted: \"" + suffix + "\"");
+    EXPECT_NO_THROW(CheckSuffix(suffix));
+  }
+  for (const std::string suffix : {"/", "/x", "../x", ".a/b", "x/"}) {
+    SCOPED_TRACE("refused: \"" + suffix + "\"");
+    try {
+      CheckSuffix(suffix);
+      ADD_FAILURE() << "accepted";
+    } catch (const TFailure& failure) {
+      EXPECT_EQ(failure.Kind(), FailureKind::BadSuffix);
+    }
+  }
+}
+
+TEST(EntryNameTest, FolderWithSeparator) {
+  struct Case {
+    std::string Folder;
+    std::string Expected;
+  };
+  const std::vector<Case> cases = {
+      {"out", "out/"},     {"out/", "out/"}, {"out//", "out/"},
+      {"/a/b", "/a/b/"},   {"/", "/"},       {"//", "/"},
+      {"my dir.d", "my dir.d/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Folder);
+    EXPECT_EQ(FolderWithSeparator(c.Folder), c.Expected);
+  }
+}
+
+}  // namespace
+}  // namespace zandrop::test
