@@ -12,7 +12,8 @@ inline constexpr std::uint32_t kSlotLimit = 65536;
 
 // What the caller of a table walk supplies. Every step but OnEntry may be empty.
 struct TableWalkSteps {
-  std::function<void()> TurnStart;       // before each slot is read
+  std::function<void()> TurnStart;       // before each slot is read, and once
+                                         // more when the slots run out
   std::function<bool()> StopRequested;   // asked after the stop-slot test
   std::function<void()> PerTurn;         // once per slot that did not end the walk
   std::function<void(std::uint16_t slot, std::int32_t entryOffset)> OnEntry;

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -9,24 +10,45 @@ namespace zandrop::cli {
 
 namespace {
 
+// Formatting 65,535 rows through printf costs more than reading the archive;
+// to_chars with hand-made padding is many times cheaper.
+void AppendNumber(std::string& out, long long value, std::size_t width = 0) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (length < width) out.append(width - length, ' ');
+  out.append(digits, length);
+}
+
 void AppendTableRow(std::string& out, std::size_t row, const ListedEntry& entry) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%5zu  %5u  %11d  %11d  %13d  %5u\n", row + 1,
-                static_cast<unsigned>(entry.Slot), static_cast<int>(entry.Offset),
-                static_cast<int>(entry.Header.StoredSize), static_cast<int>(entry.Header.OriginalSize),
-                static_cast<unsigned>(entry.Header.EntryType));
-  out += line;
+  AppendNumber(out, static_cast<long long>(row + 1), 5);
+  out += "  ";
+  AppendNumber(out, entry.Slot, 5);
+  out += "  ";
+  AppendNumber(out, entry.Offset, 11);
+  out += "  ";
+  AppendNumber(out, entry.Header.StoredSize, 11);
+  out += "  ";
+  AppendNumber(out, entry.Header.OriginalSize, 13);
+  out += "  ";
+  AppendNumber(out, entry.Header.EntryType, 5);
+  out += '\n';
 }
 
 void AppendJsonRow(std::string& out, std::size_t row, const ListedEntry& entry) {
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "  {\"id\": %zu, \"slot\": %u, \"offset\": %d, \"stored_size\": %d, "
-                "\"original_size\": %d, \"type\": %u}",
-                row + 1, static_cast<unsigned>(entry.Slot), static_cast<int>(entry.Offset),
-                static_cast<int>(entry.Header.StoredSize), static_cast<int>(entry.Header.OriginalSize),
-                static_cast<unsigned>(entry.Header.EntryType));
-  out += line;
+  out += "  {\"id\": ";
+  AppendNumber(out, static_cast<long long>(row + 1));
+  out += ", \"slot\": ";
+  AppendNumber(out, entry.Slot);
+  out += ", \"offset\": ";
+  AppendNumber(out, entry.Offset);
+  out += ", \"stored_size\": ";
+  AppendNumber(out, entry.Header.StoredSize);
+  out += ", \"original_size\": ";
+  AppendNumber(out, entry.Header.OriginalSize);
+  out += ", \"type\": ";
+  AppendNumber(out, entry.Header.EntryType);
+  out += '}';
 }
 
 std::string FormatTable(const std::vector<ListedEntry>& rows) {

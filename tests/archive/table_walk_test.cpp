@@ -153,9 +153,13 @@ TEST(TableWalkTest, VisitsTheTable) {
     std::vector<Visit> entries;
     TableWalkSteps onlyEntries;
     onlyEntries.OnEntry = [&](std::uint16_t slot, std::int32_t offset) {
+      // Slot numbers only grow: a repeat means the walk wrapped round, and
+      // without a stop step nothing else would end it.
+      if (!entries.empty() && slot <= entries.back().Slot)
+        throw std::runtime_error("slot " + std::to_string(slot) + " came again");
       entries.push_back({slot, offset});
     };
-    WalkOffsetTable(archive, onlyEntries);
+    EXPECT_NO_THROW(WalkOffsetTable(archive, onlyEntries));
     EXPECT_EQ(entries, c.Entries);
   }
 }

@@ -21,18 +21,6 @@ namespace {
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 
-// Bytes no two neighbours of which repeat soon, so that a shifted or
-// reordered copy shows.
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = 12345;
-  for (auto& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
-
 // 40 lead bytes, an entry header at 40, "XABCD" at 50..54 and "EFGH" at
 // 55..58, where the file ends. The header's sizes are not used: the tests
 // pass the stored size themselves.

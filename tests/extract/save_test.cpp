@@ -21,16 +21,6 @@
 namespace zandrop::test {
 namespace {
 
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = 777;
-  for (auto& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
-
 // Lowers the file size limit for the process and ignores SIGXFSZ, so that a
 // write past the limit fails with EFBIG instead of killing the test; both are
 // restored on destruction.

@@ -74,6 +74,16 @@ std::string ArchiveBuilder::Build() const {
   return table + body;
 }
 
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
 std::string MakeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate) {
   const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
   std::string wav = "RIFF" + Le32(36 + dataSize) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +

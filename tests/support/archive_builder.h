@@ -46,6 +46,9 @@ class ArchiveBuilder {
 std::string Le32(std::uint32_t value);
 std::string Le16(std::uint16_t value);
 
+// Pseudo-random bytes that rarely repeat, so that a shifted or reordered copy shows.
+std::string Pattern(std::size_t size);
+
 // A WAV file of the given 16-bit mono samples.
 std::string MakeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate = 8000);
 

@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Benchmarks zandrop-cli against tar and cp on generated archives.
+# See bench/README.md for what is measured and the environment knobs.
+set -euo pipefail
+export LC_ALL=C  # "." as the decimal point for EPOCHREALTIME, awk and sort
+
+BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+REPO_DIR=$(dirname "$BENCH_DIR")
+
+ROUNDS_SMALL=${BENCH_ROUNDS_SMALL:-7}
+ROUNDS_BIG=${BENCH_ROUNDS_BIG:-5}
+LIST_RUNS=${BENCH_LIST_RUNS:-20}
+BUILD_DIR=${BENCH_BUILD_DIR:-$BENCH_DIR/build}
+SKIP_BIG=${BENCH_SKIP_BIG:-0}
+SMALL_COUNT=65535             # every slot but the last, which holds the stop slot
+BIG_COUNT=4
+BIG_ENTRY=$((256 * 1024 * 1024))
+BIG_NEED_KIB=$((3 * 1024 * 1024))  # archive + one extracted copy + headroom
+
+log() { printf '== %s\n' "$*" >&2; }
+die() { printf 'run.sh: %s\n' "$*" >&2; exit 1; }
+
+# --- tools -------------------------------------------------------------------
+
+install_tools() {
+  local missing=()
+  command -v hyperfine >/dev/null || missing+=(hyperfine)
+  [[ -x /usr/bin/time ]] || missing+=(time)
+  ((${#missing[@]})) || return 0
+  log "installing ${missing[*]}"
+  local sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# Sets CLI to the binary under test: $ZANDROP_CLI if given, else a fresh
+# Release build in its own folder so a developer's build/ is left alone.
+build_cli() {
+  if [[ -n ${ZANDROP_CLI:-} ]]; then
+    [[ -x $ZANDROP_CLI ]] || die "ZANDROP_CLI=$ZANDROP_CLI is not an executable"
+    CLI=$(realpath "$ZANDROP_CLI")
+    return
+  fi
+  log "building zandrop-cli (Release) in $BUILD_DIR"
+  cmake -S "$REPO_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZANDROP_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$BUILD_DIR" --target zandrop-cli >/dev/null
+  CLI=$(realpath "$BUILD_DIR/bin/zandrop-cli")
+}
+
+# --- data --------------------------------------------------------------------
+
+free_kib() { df -Pk "$1" | awk 'NR == 2 { print $4 }'; }
+
+make_small() {
+  log "generating small.hqr ($SMALL_COUNT entries of 1-4 KiB)"
+  mkdir "$WORK/expected"
+  "$WORK/make_archive" "$WORK/small.hqr" "$SMALL_COUNT" 1024 4096 1 "$WORK/expected"
+
+  # The speed of a wrong extraction means nothing: check the bytes first.
+  mkdir "$WORK/check"
+  "$CLI" extract "$WORK/small.hqr" -o "$WORK/check" >/dev/null
+  diff -r "$WORK/expected" "$WORK/check" >/dev/null \
+    || die "zandrop-cli extract small.hqr differs from the expected files"
+  rm -rf "$WORK/check"
+
+  tar -cf "$WORK/small.tar" -C "$WORK/expected" .
+  rm -rf "$WORK/expected"  # the tar holds the same files; keep disk use down
+}
+
+make_big() {
+  log "generating big.hqr ($BIG_COUNT entries of $((BIG_ENTRY >> 20)) MiB)"
+  "$WORK/make_archive" "$WORK/big.hqr" "$BIG_COUNT" "$BIG_ENTRY" "$BIG_ENTRY" 2
+
+  # Each entry's bytes sit right after its header; compare them in place.
+  mkdir "$WORK/check"
+  "$CLI" extract "$WORK/big.hqr" -o "$WORK/check" >/dev/null
+  local slot data file
+  for ((slot = 0; slot < BIG_COUNT; slot++)); do
+    data=$((4 * (BIG_COUNT + 1) + slot * (10 + BIG_ENTRY) + 10))
+    file=$WORK/check/big.hqr_$((slot + 1)).___
+    if ! [[ -f $file && $(stat -c %s "$file") == "$BIG_ENTRY" ]] ||
+      ! cmp -s -i "$data:0" -n "$BIG_ENTRY" "$WORK/big.hqr" "$file"; then
+      die "zandrop-cli extract big.hqr: entry $((slot + 1)) differs from the archive"
+    fi
+  done
+  (($(find "$WORK/check" -type f | wc -l) == BIG_COUNT)) \
+    || die "zandrop-cli extract big.hqr: expected $BIG_COUNT files"
+  rm -rf "$WORK/check"
+}
+
+# --- timing ------------------------------------------------------------------
+
+# Microseconds since the epoch into REPLY, without forking when bash allows.
+if [[ -n ${EPOCHREALTIME:-} ]]; then
+  clock() { REPLY=${EPOCHREALTIME/./}; }
+else
+  clock() { REPLY=$(($(date +%s%N) / 1000)); }
+fi
+
+# Runs "$@" once into a fresh empty $WORK/out and appends its wall time in
+# seconds to the file $WORK/times.LABEL. Preparing the folder and flushing
+# the previous run's dirty pages stay outside the timed span; the page cache
+# is kept warm for every command.
+time_once() {
+  local label=$1 start
+  shift
+  rm -rf "$WORK/out"
+  mkdir "$WORK/out"
+  sync
+  clock; start=$REPLY
+  "$@" >/dev/null 2>"$WORK/stderr" || { cat "$WORK/stderr" >&2; die "failed: $*"; }
+  clock
+  awk -v us=$((REPLY - start)) 'BEGIN { printf "%.6f\n", us / 1e6 }' >>"$WORK/times.$label"
+}
+
+# A command line as one shell-quoted string, for alternate.
+quote() { local s; printf -v s '%q ' "$@"; printf '%s' "$s"; }
+
+# Alternates two commands round by round so that machine noise hits both.
+# Usage: alternate ROUNDS LABEL_A "CMD A" LABEL_B "CMD B", each command a
+# quoted string run with eval. Round 0 is an untimed warm-up.
+alternate() {
+  local rounds=$1 label_a=$2 cmd_a=$3 label_b=$4 cmd_b=$5 round
+  for ((round = 0; round <= rounds; round++)); do
+    time_once "$label_a" eval "$cmd_a"
+    time_once "$label_b" eval "$cmd_b"
+    if ((round == 0)); then rm -f "$WORK/times.$label_a" "$WORK/times.$label_b"; fi
+    log "  round $round/$rounds: $label_a $(tail -n1 "$WORK/times.$label_a" 2>/dev/null || echo warm-up)" \
+        "$label_b $(tail -n1 "$WORK/times.$label_b" 2>/dev/null || echo warm-up)"
+  done
+  rm -rf "$WORK/out"  # big outputs must not pile up between tests
+}
+
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Median of hyperfine runs in milliseconds; list is too fast for one-shot timing.
+list_median_ms() {
+  local cmd
+  printf -v cmd '%q ' "$@"
+  hyperfine -N --warmup 3 --runs "$LIST_RUNS" --export-csv "$WORK/list.csv" "$cmd" \
+    >/dev/null 2>"$WORK/stderr" || { cat "$WORK/stderr" >&2; die "failed: $cmd"; }
+  awk -F, 'NR == 2 { printf "%.2f\n", $4 * 1000 }' "$WORK/list.csv"
+}
+
+# Peak resident set size in MiB of one run into a fresh empty $WORK/out.
+peak_rss_mib() {
+  rm -rf "$WORK/out"
+  mkdir "$WORK/out"
+  /usr/bin/time -f %M -o "$WORK/rss" "$@" >/dev/null 2>"$WORK/stderr" \
+    || { cat "$WORK/stderr" >&2; die "failed: $*"; }
+  rm -rf "$WORK/out"
+  awk '{ kib = $1 } END { printf "%.1f\n", kib / 1024 }' "$WORK/rss"
+}
+
+# --- report ------------------------------------------------------------------
+
+verdict() { awk -v v="$1" -v lim="$2" 'BEGIN { print (v <= lim) ? "ok" : "MISSED" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
+row() { printf '%-38s %12s  %-28s %s\n' "$@"; }
+
+main() {
+  install_tools
+  build_cli
+
+  WORK=$(realpath "$(mktemp -d "${TMPDIR:-/tmp}/zandrop-bench.XXXXXX")")
+  trap 'rm -rf "$WORK"' EXIT
+  # Anything written to the current folder by mistake lands here, not in the repo.
+  cd "$WORK"
+  c++ -std=c++20 -O2 -o "$WORK/make_archive" "$BENCH_DIR/make_archive.cpp"
+  log "binary: $CLI"
+  log "work folder: $WORK"
+
+  make_small
+  log "timing small extract vs tar ($ROUNDS_SMALL rounds)"
+  alternate "$ROUNDS_SMALL" \
+    zsmall "$(quote "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")" \
+    tar "$(quote tar -xf "$WORK/small.tar" -C "$WORK/out")"
+  log "timing list ($LIST_RUNS runs each)"
+  local list_ms list_json_ms rss_small
+  list_ms=$(list_median_ms "$CLI" list "$WORK/small.hqr")
+  list_json_ms=$(list_median_ms "$CLI" list --json "$WORK/small.hqr")
+  rss_small=$(peak_rss_mib "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")
+
+  local big=1 rss_big=
+  if [[ $SKIP_BIG == 1 ]]; then
+    big=0; log "skipping the big test: BENCH_SKIP_BIG=1"
+  elif (($(free_kib "$WORK") < BIG_NEED_KIB)); then
+    big=0; log "SKIPPING the big test: less than 3 GiB free in $WORK (set TMPDIR elsewhere)"
+  fi
+  if ((big)); then
+    rm -f "$WORK/small.hqr" "$WORK/small.tar"
+    make_big
+    # --reflink=never: a copy-on-write clone would skip the byte copy we compare with.
+    log "timing big extract vs cp ($ROUNDS_BIG rounds)"
+    alternate "$ROUNDS_BIG" \
+      zbig "$(quote "$CLI" extract "$WORK/big.hqr" -o "$WORK/out")" \
+      cp "$(quote cp --reflink=never "$WORK/big.hqr" "$WORK/out/")"
+    rss_big=$(peak_rss_mib "$CLI" extract "$WORK/big.hqr" -o "$WORK/out")
+  fi
+
+  local zsmall tar zbig cp r
+  zsmall=$(median "$WORK/times.zsmall")
+  tar=$(median "$WORK/times.tar")
+  echo
+  row "measure" "median" "goal" "status"
+  row "extract small.hqr (65535 x 1-4 KiB)" "${zsmall} s" "" ""
+  row "tar -xf small.tar" "${tar} s" "" ""
+  r=$(ratio "$zsmall" "$tar")
+  row "  ratio zandrop/tar" "${r} x" "<= 1.0 x (aim 0.8 x)" "$(verdict "$r" 1.0)"
+  if ((big)); then
+    zbig=$(median "$WORK/times.zbig")
+    cp=$(median "$WORK/times.cp")
+    row "extract big.hqr (4 x 256 MiB)" "${zbig} s" "" ""
+    row "cp big.hqr" "${cp} s" "" ""
+    r=$(ratio "$zbig" "$cp")
+    row "  ratio zandrop/cp" "${r} x" "<= 1.2 x" "$(verdict "$r" 1.2)"
+  fi
+  row "list small.hqr" "${list_ms} ms" "well under 100 ms" "$(verdict "$list_ms" 100)"
+  row "list --json small.hqr (reference)" "${list_json_ms} ms" "" ""
+  row "peak RSS extract small" "${rss_small} MiB" "< 32 MiB" "$(verdict "$rss_small" 31.99)"
+  if ((big)); then
+    row "peak RSS extract big" "${rss_big} MiB" "< 32 MiB" "$(verdict "$rss_big" 31.99)"
+  else
+    row "extract big.hqr" "skipped" "" ""
+  fi
+  echo "(rounds: small $ROUNDS_SMALL, big $ROUNDS_BIG, list $LIST_RUNS; warm page cache)"
+}
+
+main "$@"
