@@ -76,9 +76,10 @@ std::span<const std::byte> TArchive::ViewThrough(TWindow& window, std::int64_t p
                       pos + static_cast<std::int64_t>(count) <=
                           window.pos + static_cast<std::int64_t>(window.length);
   if (!inside) {
-    if (window.bytes.empty()) window.bytes.resize(kWindowSize);
+    // Never more memory than the archive holds.
+    if (window.bytes.empty())
+      window.bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(kWindowSize, size_)));
     window.pos = pos;
-    window.length = 0;
     window.length = ReadDirect(pos, window.bytes);
   }
   const auto start = static_cast<std::size_t>(pos - window.pos);

@@ -28,7 +28,7 @@ struct EntryHeader {
 // archive says.
 class TArchive {
  public:
-  static constexpr std::size_t kWindowSize = 64 * 1024;
+  static constexpr std::size_t kWindowSize = 256 * 1024;
 
   TArchive(TArchive&& other) noexcept;
   TArchive& operator=(TArchive&& other) noexcept;
