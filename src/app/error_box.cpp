@@ -1,0 +1,27 @@
+#include "app/error_box.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace zandrop {
+
+QString ApplicationTitle() {
+  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  name = name.left(name.indexOf('.'));  // the whole name when it has no "."
+  return name.left(1) + name.mid(1).toLower();
+}
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+  return message;
+}
+
+void ShowErrorBox(QWidget* owner, const QString& message) {
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok,
+                  owner);
+  box.setObjectName("ErrorBox");
+  box.exec();
+}
+
+}  // namespace zandrop

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zandrop {
+
+// The program's title: the executable's file name cut at its first ".",
+// every character after the first in lower case.
+QString ApplicationTitle();
+
+// A message as the error box shows it: with "." appended when its last
+// character sorts after ".".
+QString ErrorBoxText(const QString& message);
+
+// The modal error box: critical icon, one OK button, the application title.
+void ShowErrorBox(QWidget* owner, const QString& message);
+
+}  // namespace zandrop

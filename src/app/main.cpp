@@ -1,0 +1,23 @@
+// zandrop: the desktop program.
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <csignal>
+
+#include "app/main_form.h"
+
+namespace {
+#include "app/zandrop.xpm"
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // A file-size limit fails a write with a message instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  application.setWindowIcon(QIcon(QPixmap(zandrop_icon)));
+  zandrop::TForm1 form;
+  zandrop::Form1 = &form;
+  form.show();
+  return application.exec();
+}

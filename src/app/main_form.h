@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace zandrop {
+
+class TEntryListModel;
+
+// The working state that lives outside the controls: one copy for the program.
+extern QString OutputFolder;  // always ends with exactly one "/"
+extern bool CancelRequested;
+extern bool StopCurrentRequested;
+extern bool StopAllRequested;
+
+// The main window. Each button's handler runs its command; a command's
+// failure reaches the user through the error box.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The controls and dialogs, in the order the window holds them.
+  QPushButton* Button1;
+  QLineEdit* VoxFile;
+  QPushButton* Button2;
+  QFileDialog* OpenVOX;
+  QPushButton* Button3;
+  QLineEdit* OutPath;
+  QFileDialog* OutPathDlg;
+  QTreeView* ResList;
+  QPushButton* Button4;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QPushButton* Button5;
+  QPushButton* Button6;
+  QPushButton* Button7;
+  QCheckBox* def;
+  QPushButton* CancBtn;
+  QLabel* Label5;
+  QLineEdit* Extent;
+  QPushButton* Button8;
+
+  // The rows of ResList.
+  TEntryListModel* Entries;
+
+  void Button1Click();
+  void FormShow();
+  void Button3Click();
+  void CancBtnClick();
+
+  void LoadEntryList();
+
+  // True from a command's start to its end.
+  bool CommandRunning() const { return commandDepth_ > 0; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildDialogs();
+  void SetTabOrder();
+  void ConnectHandlers();
+
+  // Runs a command: the buttons that start other commands are disabled
+  // meanwhile, a failure is shown in the error box, and a close asked for
+  // during the command happens once it has ended.
+  void RunCommand(const std::function<void()>& command);
+  void SetCommandButtonsEnabled(bool enabled);
+
+  // Window services of the commands.
+  void SetStatus(const QString& text);
+  void SetEntryCount(int count);
+  bool PaintDue() const;
+  void PaintNow();
+  void PumpMessages();
+
+  int commandDepth_ = 0;
+  bool closeRequested_ = false;
+  QElapsedTimer lastPaint_;
+  QElapsedTimer lastPump_;
+};
+
+// The window's one instance, made by the program's entry point.
+extern TForm1* Form1;
+
+}  // namespace zandrop
