@@ -40,15 +40,15 @@ build_cli() {
   if [[ -n ${ZANDROP_CLI:-} ]]; then
     [[ -x $ZANDROP_CLI ]] || die "ZANDROP_CLI=$ZANDROP_CLI is not an executable"
     CLI=$(realpath "$ZANDROP_CLI")
-    WINDOW_BENCH=$(dirname "$CLI")/window_load_bench
+    WINDOW_BENCH=$(dirname "$CLI")/window_bench
     return
   fi
   log "building zandrop-cli (Release) in $BUILD_DIR"
   cmake -S "$REPO_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZANDROP_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD_DIR" --target zandrop-cli window_load_bench >/dev/null
+  cmake --build "$BUILD_DIR" --target zandrop-cli window_bench >/dev/null
   CLI=$(realpath "$BUILD_DIR/bin/zandrop-cli")
-  WINDOW_BENCH=$(realpath "$BUILD_DIR/bin/window_load_bench")
+  WINDOW_BENCH=$(realpath "$BUILD_DIR/bin/window_bench")
 }
 
 # --- data --------------------------------------------------------------------
@@ -184,11 +184,12 @@ main() {
   list_ms=$(list_median_ms "$CLI" list "$WORK/small.hqr")
   list_json_ms=$(list_median_ms "$CLI" list --json "$WORK/small.hqr")
   rss_small=$(peak_rss_mib "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")
-  # The window's list load, offscreen, next to the table walk alone.
-  local window_report="(window_load_bench not built)"
+  # The window's list load and Extract all, offscreen, next to the table walk
+  # alone and to zandrop-cli.
+  local window_report="(window_bench not built)"
   if [[ -x $WINDOW_BENCH ]]; then
-    log "timing the window's list load"
-    window_report=$(QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" "$WORK/small.hqr" 9 2>/dev/null)
+    log "timing the window's list load and Extract all"
+    window_report=$(QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" "$WORK/small.hqr" 5 "$CLI" 2>/dev/null)
   fi
 
   local big=1 rss_big=
@@ -234,7 +235,7 @@ main() {
     row "extract big.hqr" "skipped" "" ""
   fi
   echo
-  echo "window, list of small.hqr (offscreen):"
+  echo "window, small.hqr (offscreen):"
   echo "$window_report"
   echo "(rounds: small $ROUNDS_SMALL, big $ROUNDS_BIG, list $LIST_RUNS; warm page cache)"
 }

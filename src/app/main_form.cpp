@@ -69,6 +69,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::ConnectHandlers() {
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(CancBtn, &QPushButton::clicked, this, &TForm1::CancBtnClick);
 }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 
 class QCheckBox;
@@ -14,6 +15,7 @@ class QTreeView;
 
 namespace zandrop {
 
+class TArchive;
 class TEntryListModel;
 
 // The working state that lives outside the controls: one copy for the program.
@@ -58,11 +60,20 @@ class TForm1 : public QWidget {
   TEntryListModel* Entries;
 
   void Button1Click();
+  void Button2Click();
   void FormShow();
   void Button3Click();
+  void Button4Click();
   void CancBtnClick();
 
   void LoadEntryList();
+  void ExtractAll();
+  void ExtractSelected();
+
+  // Writes one entry into the output folder by the current mode and returns
+  // the path written.
+  QString ExtractEntry(TArchive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+                       std::uint16_t entryNumber);
 
   // True from a command's start to its end.
   bool CommandRunning() const { return commandDepth_ > 0; }
@@ -82,6 +93,11 @@ class TForm1 : public QWidget {
   // during the command happens once it has ended.
   void RunCommand(const std::function<void()>& command);
   void SetCommandButtonsEnabled(bool enabled);
+
+  // ".wav" in voice mode, the user's extension in ripper mode; refused when
+  // it would leave the output folder.
+  QString ModeSuffix() const;
+  void CheckModeSuffix() const;
 
   // Window services of the commands.
   void SetStatus(const QString& text);

@@ -1,10 +1,17 @@
-// Times the window's entry-list load of an archive against the table walk
-// alone, alternating the two, and prints medians and their ratio.
-// Usage: window_load_bench ARCHIVE [ROUNDS]   (runs on any Qt platform;
-// QT_QPA_PLATFORM=offscreen needs no display)
+// Times the window against its baselines, alternating each pair round by
+// round, and prints medians and ratios:
+//  - the entry-list load of ARCHIVE against the table walk alone;
+//  - "Extract all" of ARCHIVE against zandrop-cli extract of the same archive
+//    (when CLI is given), each into a fresh empty folder.
+// Usage: window_bench ARCHIVE [ROUNDS [CLI]]   (QT_QPA_PLATFORM=offscreen
+// needs no display)
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
@@ -52,12 +59,47 @@ double TimeWindowLoad(zandrop::TForm1& form, const QString& path, int& rows) {
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// Runs one extraction into a fresh empty folder and returns its time.
+template <typename Extract>
+double TimeExtraction(const QString& folder, Extract extract) {
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  QElapsedTimer clock;
+  clock.start();
+  extract();
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+void CompareExtractAll(zandrop::TForm1& form, const QString& path, const QString& cli, int rounds) {
+  QTemporaryDir work;
+  const QString folder = work.path() + "/out";
+  form.VoxFile->setText(path);
+  const bool ripperMode = form.def->isChecked();
+  std::vector<double> window, command;
+  for (int round = 0; round <= rounds; ++round) {
+    const double w = TimeExtraction(folder, [&] {
+      zandrop::OutputFolder = folder + "/";
+      form.ExtractAll();
+    });
+    const double c = TimeExtraction(folder, [&] {
+      QProcess::execute(cli, {"extract", path, "-o", folder, "--mode", ripperMode ? "ripper" : "voice"});
+    });
+    if (round == 0) continue;
+    window.push_back(w);
+    command.push_back(c);
+  }
+  const double windowMs = Median(window), commandMs = Median(command);
+  std::printf("zandrop-cli extract (median)      %.1f ms\n", commandMs);
+  std::printf("window Extract all (median)       %.1f ms\n", windowMs);
+  std::printf("  ratio window/zandrop-cli        %.2f x   (goal <= 1.2 x)\n", windowMs / commandMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s ARCHIVE [ROUNDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ARCHIVE [ROUNDS [CLI]]\n", argv[0]);
     return 2;
   }
   const QString path = QString::fromLocal8Bit(argv[1]);
@@ -85,5 +127,6 @@ int main(int argc, char** argv) {
   std::printf("table walk alone (median)         %.1f ms\n", walkMs);
   std::printf("window load to list shown         %.1f ms   (goal < 250 ms, aim 100 ms)\n", windowMs);
   std::printf("  ratio window/walk               %.2f x\n", windowMs / walkMs);
+  if (argc > 3) CompareExtractAll(form, path, QString::fromLocal8Bit(argv[3]), rounds);
   return 0;
 }
