@@ -8,13 +8,13 @@
 namespace zandrop {
 
 std::int32_t StrToInt32(std::string_view text) {
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);  // from_chars takes "-" only
+  // from_chars takes a "-" but no "+"; a "+" may stand only before the digits.
+  const std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
   std::int32_t value = 0;
   const auto* end = digits.data() + digits.size();
   const auto [stop, error] = std::from_chars(digits.data(), end, value);
-  if (digits.empty() || error != std::errc() || stop != end || digits.starts_with("+") ||
-      digits.starts_with("-+"))
+  const bool signTwice = text.starts_with('+') && digits.starts_with('-');
+  if (digits.empty() || signTwice || error != std::errc() || stop != end)
     throw NotAValidInteger(std::string(text));
   return value;
 }

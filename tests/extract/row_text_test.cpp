@@ -1,0 +1,33 @@
+#include "extract/row_text.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/failure.h"
+
+namespace zandrop::test {
+namespace {
+
+TEST(StrToInt32Test, ReadsBackWhatTheListShows) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"0", 0}, {"40", 40}, {"-16", -16}, {"+7", 7}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}};
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(StrToInt32(text), value);
+  }
+}
+
+TEST(StrToInt32Test, RefusesAnythingElseWithTheTextInTheMessage) {
+  for (const char* text : {"", "-", "+", "12a", " 1", "1 ", "2147483648", "-2147483649", "0x10", "+-1", "--1"}) {
+    SCOPED_TRACE(text);
+    try {
+      StrToInt32(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const TFailure& failure) {
+      EXPECT_EQ(failure.Kind(), FailureKind::InvalidInteger);
+      EXPECT_EQ(std::string(failure.what()), "'" + std::string(text) + "' is not a valid integer value");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zandrop::test
