@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "app/main_form.h"
+#include "preview/sound_player.h"
 
 namespace {
 #include "app/zandrop.xpm"
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
   zandrop::TForm1 form;
   zandrop::Form1 = &form;
   form.show();
-  return application.exec();
+  const int status = application.exec();
+  zandrop::CloseSoundDevice();
+  return status;
 }

@@ -71,6 +71,10 @@ void TForm1::ConnectHandlers() {
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+  connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+  connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+  connect(Button8, &QPushButton::clicked, this, &TForm1::Button8Click);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(CancBtn, &QPushButton::clicked, this, &TForm1::CancBtnClick);
 }
@@ -124,7 +128,7 @@ void TForm1::RunCommand(const std::function<void()>& command) {
 }
 
 void TForm1::SetCommandButtonsEnabled(bool enabled) {
-  for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button8})
+  for (QPushButton* button : {Button5, Button1, Button2, Button3, Button4, Button8})
     button->setEnabled(enabled);
 }
 

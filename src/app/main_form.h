@@ -64,11 +64,17 @@ class TForm1 : public QWidget {
   void FormShow();
   void Button3Click();
   void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
   void CancBtnClick();
+  void Button8Click();
 
   void LoadEntryList();
   void ExtractAll();
   void ExtractSelected();
+  void PlaySelected();
+  void RunSelected();
 
   // Writes one entry into the output folder by the current mode and returns
   // the path written.
@@ -106,6 +112,12 @@ class TForm1 : public QWidget {
   void PaintNow();
   void PumpMessages();
 
+  // Handles input until done() is true, looking again every few
+  // milliseconds and whenever EndWait() is called.
+  void WaitUntil(const std::function<bool()>& done);
+  void EndWait();
+
+  class QEventLoop* waitLoop_ = nullptr;
   int commandDepth_ = 0;
   bool closeRequested_ = false;
   QElapsedTimer lastPaint_;

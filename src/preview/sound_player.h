@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace zandrop {
+
+// The program's sound player: one sound at a time, played by the sound
+// library on its own, so the caller goes on while it plays. A file that
+// cannot be loaded, or a machine without a usable audio device, plays
+// nothing and is not reported.
+
+// Starts the WAV file at path, ending any sound that still plays; returns at once.
+void StartSound(const std::string& path);
+
+// True while a sound of the program still plays, the device's buffer included.
+bool SoundPlaying();
+
+// Ends the sound at once; nothing happens when none plays.
+void StopSound();
+
+// Releases the audio device; the program calls it once, at its end.
+void CloseSoundDevice();
+
+}  // namespace zandrop
