@@ -46,7 +46,7 @@ build_cli() {
   log "building zandrop-cli (Release) in $BUILD_DIR"
   cmake -S "$REPO_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZANDROP_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD_DIR" --target zandrop-cli window_bench >/dev/null
+  cmake --build "$BUILD_DIR" --target zandrop-cli window_bench wait_cpu >/dev/null
   CLI=$(realpath "$BUILD_DIR/bin/zandrop-cli")
   WINDOW_BENCH=$(realpath "$BUILD_DIR/bin/window_bench")
 }
@@ -237,6 +237,12 @@ main() {
   echo
   echo "window, small.hqr (offscreen):"
   echo "$window_report"
+  local wait_cpu=$(dirname "$WINDOW_BENCH")/wait_cpu
+  if [[ -x $wait_cpu ]]; then
+    echo
+    echo "window, processor use while waiting (offscreen):"
+    QT_QPA_PLATFORM=offscreen "$wait_cpu" 2>/dev/null
+  fi
   echo "(rounds: small $ROUNDS_SMALL, big $ROUNDS_BIG, list $LIST_RUNS; warm page cache)"
 }
 
