@@ -112,9 +112,9 @@ class TForm1 : public QWidget {
   void PaintNow();
   void PumpMessages();
 
-  // Handles input until done() is true, looking again every few
+  // Handles input until done() is true, looking again every pollMs
   // milliseconds and whenever EndWait() is called.
-  void WaitUntil(const std::function<bool()>& done);
+  void WaitUntil(const std::function<bool()>& done, int pollMs);
   void EndWait();
 
   class QEventLoop* waitLoop_ = nullptr;

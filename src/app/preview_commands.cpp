@@ -28,22 +28,23 @@ namespace zandrop {
 
 namespace {
 
-// How often a wait looks whether the sound has ended; a click on a stop
-// button ends the wait at once.
-constexpr int kWaitPollMs = 20;
+// How often a wait looks whether the sound has ended, and whether its flag
+// is set; a click on a stop button ends the wait at once in any case.
+constexpr int kSoundPollMs = 40;
+constexpr int kFlagPollMs = 250;
 constexpr int kShowCommand = 5;  // show the opened file's window normally
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
-void TForm1::WaitUntil(const std::function<bool()>& done) {
+void TForm1::WaitUntil(const std::function<bool()>& done, int pollMs) {
   // Sleeps in the event loop: input is handled at once, and the program
   // uses next to no processor time while it waits.
   while (!done()) {
     QEventLoop loop;
     waitLoop_ = &loop;
-    QTimer::singleShot(kWaitPollMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(pollMs, &loop, &QEventLoop::quit);
     loop.exec();
     waitLoop_ = nullptr;
   }
@@ -95,7 +96,7 @@ void TForm1::PlaySelected() {
                                              static_cast<std::uint16_t>(row), kVoiceSuffix);
       SaveEntryFile(archive, payload, path);
       StartSound(path);
-      WaitUntil([] { return !SoundPlaying(); });
+      WaitUntil([] { return !SoundPlaying(); }, kSoundPollMs);
       StopSound();
       ::unlink(path.c_str());
     } catch (const TFailure&) {
@@ -129,7 +130,7 @@ void TForm1::RunSelected() {
       const QString path = ExtractEntry(archive, entryOffset, storedSize, static_cast<std::uint16_t>(row));
       StopCurrentRequested = false;
       OpenWithAssociatedProgram(path, QString(), QString(), kShowCommand);
-      WaitUntil([] { return StopCurrentRequested; });
+      WaitUntil([] { return StopCurrentRequested; }, kFlagPollMs);
     } catch (const TFailure&) {
       // A failing row is skipped without a message and without a wait.
     }
