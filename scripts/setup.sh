@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-dev libgtest-dev
-          xdg-utils xvfb xdotool)
+          xdg-utils xvfb xauth xdotool file)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -21,7 +21,7 @@ if ((${#missing[@]})); then
     sudo=(sudo)
   fi
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
 cmake -S . -B build -G Ninja -DZANDROP_WERROR=ON >/dev/null
