@@ -2,11 +2,9 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 
 #include "app/entry_list_model.h"
 #include "app/main_form.h"
@@ -15,7 +13,6 @@
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
 #include "extract/payload.h"
-#include "extract/row_text.h"
 #include "extract/save.h"
 
 namespace zandrop {
@@ -96,25 +93,10 @@ void TForm1::ExtractSelected() {
   CheckModeSuffix();
 
   TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
-  // The count is taken once; a walk never gives more than 65,536 rows, so
-  // every row index fits the 16-bit entry number.
-  const int rowCount = Entries->Count();
-  const QItemSelectionModel* selection = ResList->selectionModel();
-  for (int row = 0; row < rowCount && row < Entries->Count(); ++row) {
-    if (PaintDue()) PaintNow();
-    if (!selection->isRowSelected(row, {})) continue;
-    if (PaintDue()) {
-      SetStatus(QStringLiteral("Extracting file: %1").arg(row));
-      PaintNow();
-    }
-    try {
-      const std::int32_t entryOffset = StrToInt32(Entries->SubItemText(row, 0).toStdString());
-      const std::int32_t storedSize = StrToInt32(Entries->SubItemText(row, 1).toStdString());
-      ExtractEntry(archive, entryOffset, storedSize, static_cast<std::uint16_t>(row));
-    } catch (const TFailure&) {
-      // A failing row is skipped without a message; the others are still written.
-    }
-  }
+  ForEachSelectedRow("Extracting file: ", 0, {},
+                     [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
+                       ExtractEntry(archive, entryOffset, storedSize, row);
+                     });
   SetStatus("Done...");
 }
 

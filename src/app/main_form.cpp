@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +17,9 @@
 
 #include "app/entry_list_model.h"
 #include "app/error_box.h"
+#include "archive/failure.h"
 #include "extract/entry_name.h"
+#include "extract/row_text.h"
 
 namespace zandrop {
 
@@ -150,6 +153,26 @@ void TForm1::PumpMessages() {
   if (lastPump_.isValid() && lastPump_.elapsed() < kPumpIntervalMs) return;
   QCoreApplication::processEvents();
   lastPump_.start();
+}
+
+void TForm1::ForEachSelectedRow(const QString& statusText, int numberShown,
+                                const std::function<bool()>& stopRequested, const RowStep& step) {
+  // The count is taken once; a walk never gives more than 65,536 rows, so
+  // every row index fits a 16-bit entry number.
+  const int rowCount = Entries->Count();
+  for (int row = 0; row < rowCount && row < Entries->Count(); ++row) {
+    if (stopRequested && stopRequested()) break;
+    if (PaintDue()) PaintNow();
+    if (!ResList->selectionModel()->isRowSelected(row, {})) continue;
+    SetStatus(statusText + QString::number(row + numberShown));
+    if (PaintDue()) PaintNow();
+    try {
+      step(static_cast<std::uint16_t>(row), StrToInt32(Entries->SubItemText(row, 0).toStdString()),
+           StrToInt32(Entries->SubItemText(row, 1).toStdString()));
+    } catch (const TFailure&) {
+      // A failing row is skipped without a message; the others still follow.
+    }
+  }
 }
 
 }  // namespace zandrop

@@ -112,6 +112,14 @@ class TForm1 : public QWidget {
   void PaintNow();
   void PumpMessages();
 
+  // Visits the selected rows in row order with the row count taken once.
+  // Each gets the status line statusText + (row index + numberShown) and the
+  // offset and stored size its texts show; a row whose step fails is
+  // skipped without a message.
+  using RowStep = std::function<void(std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize)>;
+  void ForEachSelectedRow(const QString& statusText, int numberShown,
+                          const std::function<bool()>& stopRequested, const RowStep& step);
+
   // Handles input until done() is true, looking again every pollMs
   // milliseconds and whenever EndWait() is called.
   void WaitUntil(const std::function<bool()>& done, int pollMs);

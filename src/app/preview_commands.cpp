@@ -6,12 +6,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeView>
 
 #include "app/entry_list_model.h"
 #include "app/main_form.h"
@@ -19,7 +17,6 @@
 #include "archive/failure.h"
 #include "extract/entry_name.h"
 #include "extract/payload.h"
-#include "extract/row_text.h"
 #include "extract/save.h"
 #include "preview/shell_open.h"
 #include "preview/sound_player.h"
@@ -82,27 +79,16 @@ void TForm1::PlaySelected() {
   PaintNow();
 
   TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
-  const int rowCount = Entries->Count();
-  for (int row = 0; row < rowCount && row < Entries->Count(); ++row) {
-    if (StopAllRequested) break;
-    if (!ResList->selectionModel()->isRowSelected(row, {})) continue;
-    SetStatus(QStringLiteral("Playing file: %1").arg(row + 1));
-    PaintNow();
-    try {
-      const std::int32_t entryOffset = StrToInt32(Entries->SubItemText(row, 0).toStdString());
-      const std::int32_t storedSize = StrToInt32(Entries->SubItemText(row, 1).toStdString());
-      const TEntryPayload payload = ReadEntryPayload(archive, entryOffset, storedSize, def->isChecked());
-      const std::string path = EntryFilePath(folder, FileSystemPath(VoxFile->text()),
-                                             static_cast<std::uint16_t>(row), kVoiceSuffix);
-      SaveEntryFile(archive, payload, path);
-      StartSound(path);
-      WaitUntil([] { return !SoundPlaying(); }, kSoundPollMs);
-      StopSound();
-      ::unlink(path.c_str());
-    } catch (const TFailure&) {
-      // A failing row plays nothing and is skipped without a message.
-    }
-  }
+  ForEachSelectedRow("Playing file: ", 1, [] { return StopAllRequested; },
+                     [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
+    const TEntryPayload payload = ReadEntryPayload(archive, entryOffset, storedSize, def->isChecked());
+    const std::string path = EntryFilePath(folder, FileSystemPath(VoxFile->text()), row, kVoiceSuffix);
+    SaveEntryFile(archive, payload, path);
+    StartSound(path);
+    WaitUntil([] { return !SoundPlaying(); }, kSoundPollMs);
+    StopSound();
+    ::unlink(path.c_str());
+  });
   SetStatus("Done...");
 }
 
@@ -118,23 +104,13 @@ void TForm1::RunSelected() {
   CheckModeSuffix();
 
   TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
-  const int rowCount = Entries->Count();
-  for (int row = 0; row < rowCount && row < Entries->Count(); ++row) {
-    PaintNow();
-    if (!ResList->selectionModel()->isRowSelected(row, {})) continue;
-    SetStatus(QStringLiteral("Extracting file: %1").arg(row));
-    PaintNow();
-    try {
-      const std::int32_t entryOffset = StrToInt32(Entries->SubItemText(row, 0).toStdString());
-      const std::int32_t storedSize = StrToInt32(Entries->SubItemText(row, 1).toStdString());
-      const QString path = ExtractEntry(archive, entryOffset, storedSize, static_cast<std::uint16_t>(row));
-      StopCurrentRequested = false;
-      OpenWithAssociatedProgram(path, QString(), QString(), kShowCommand);
-      WaitUntil([] { return StopCurrentRequested; }, kFlagPollMs);
-    } catch (const TFailure&) {
-      // A failing row is skipped without a message and without a wait.
-    }
-  }
+  ForEachSelectedRow("Extracting file: ", 0, {},
+                     [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
+    const QString path = ExtractEntry(archive, entryOffset, storedSize, row);
+    StopCurrentRequested = false;
+    OpenWithAssociatedProgram(path, QString(), QString(), kShowCommand);
+    WaitUntil([] { return StopCurrentRequested; }, kFlagPollMs);
+  });
   SetStatus("Done...");
 }
 
