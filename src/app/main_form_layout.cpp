@@ -110,7 +110,8 @@ void TForm1::BuildDialogs() {
   OpenVOX->setAcceptMode(QFileDialog::AcceptOpen);
   OpenVOX->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
   OpenVOX->setNameFilters({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"});
-  OpenVOX->setDefaultSuffix("vox");
+  // No default suffix here: the dialog would add it to a chosen file that
+  // has none, too. Button1Click adds it to typed names only.
 
   OutPathDlg = new QFileDialog(this, "Select output directory");
   OutPathDlg->setObjectName("OutPathDlg");

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,12 +34,20 @@ class TListUpdate {
 
 QString FolderOfFile(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
 
+// A typed name without an extension that names no file gets ".vox"; a file
+// that exists is taken as it is, with or without an extension.
+QString WithDefaultSuffix(const QString& path) {
+  const QFileInfo file(path);
+  if (file.exists() || file.fileName().contains('.')) return path;
+  return path + ".vox";
+}
+
 }  // namespace
 
 void TForm1::Button1Click() {
   RunCommand([this] {
     if (OpenVOX->exec() != QDialog::Accepted || OpenVOX->selectedFiles().isEmpty()) return;
-    const QString path = OpenVOX->selectedFiles().constFirst();
+    const QString path = WithDefaultSuffix(OpenVOX->selectedFiles().constFirst());
     VoxFile->setText(path);
     LoadEntryList();
     SetEntryCount(Entries->Count());
