@@ -127,7 +127,10 @@ void TForm1::RunCommand(const std::function<void()>& command) {
   }
   SetCommandButtonsEnabled(true);
   --commandDepth_;
-  if (closeRequested_) QTimer::singleShot(0, this, &QWidget::close);
+  if (closeRequested_) {
+    closeRequested_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
 }
 
 void TForm1::SetCommandButtonsEnabled(bool enabled) {
