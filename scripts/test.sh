@@ -12,3 +12,7 @@ cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j2
+
+# The archive reader against a minute of generated hostile input.
+FUZZ_SECONDS=60 scripts/fuzz.sh >/tmp/zandrop-fuzz.log 2>&1 || { tail -n 60 /tmp/zandrop-fuzz.log; exit 1; }
+tail -n 1 /tmp/zandrop-fuzz.log

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the fuzz configuration into build-fuzz/ (installing clang and the
+# libFuzzer runtime only when missing) and runs archive_fuzzer for
+# FUZZ_SECONDS (default 60) over a copy of fuzz/corpus and fuzz/regressions,
+# so that the committed inputs stay as they are. Exits non-zero on a finding
+# and leaves the input that caused it in build-fuzz/findings/. Arguments are
+# passed on to the fuzzer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+BUILD_DIR=build-fuzz
+
+packages=(clang libclang-rt-14-dev cmake ninja-build)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  if ((EUID != 0)); then
+    command -v sudo >/dev/null || { echo "Run as root or install sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DZANDROP_FUZZ=ON \
+  -DZANDROP_BUILD_TESTS=OFF -DZANDROP_WERROR=ON >/dev/null
+cmake --build "$BUILD_DIR" --target archive_fuzzer
+
+# The fuzzer adds and shrinks inputs in its corpus folder, and keeps its own
+# scratch files under TMPDIR: both live in a folder removed at the end.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/corpus" "$work/tmp"
+cp fuzz/corpus/* "$work/corpus/"
+if compgen -G 'fuzz/regressions/*' >/dev/null; then cp fuzz/regressions/* "$work/corpus/"; fi
+findings="$BUILD_DIR/findings"
+mkdir -p "$findings"
+
+set +e
+TMPDIR="$work/tmp" UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+  "$BUILD_DIR/bin/archive_fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 \
+  -dict=fuzz/archive.dict -print_final_stats=1 -artifact_prefix="$findings/" \
+  "$@" "$work/corpus" 2>&1 | tee "$work/fuzz.log"
+status=${PIPESTATUS[0]}
+set -e
+
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log")
+speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/fuzz.log")
+coverage=$(grep -o 'cov: [0-9]* ft: [0-9]* corp: [^ ]*' "$work/fuzz.log" | tail -n 1 || true)
+echo "fuzz.sh: ${executions:-?} executions, ${speed:-?} exec/s, ${coverage:-no coverage reported}"
+if ((status != 0)); then
+  echo "fuzz.sh: the fuzzer failed (exit status $status); the input that caused a fault is in $findings/" >&2
+  exit "$status"
+fi
