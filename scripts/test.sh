@@ -14,5 +14,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j2
 
 # The archive reader against a minute of generated hostile input.
-FUZZ_SECONDS=60 scripts/fuzz.sh >/tmp/zandrop-fuzz.log 2>&1 || { tail -n 60 /tmp/zandrop-fuzz.log; exit 1; }
-tail -n 1 /tmp/zandrop-fuzz.log
+fuzz_log=$(mktemp)
+FUZZ_SECONDS=60 scripts/fuzz.sh >"$fuzz_log" 2>&1 || { tail -n 60 "$fuzz_log"; exit 1; }
+tail -n 1 "$fuzz_log"
+rm -f "$fuzz_log"
