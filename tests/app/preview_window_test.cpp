@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
