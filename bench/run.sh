@@ -8,7 +8,7 @@ BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO_DIR=$(dirname "$BENCH_DIR")
 
 ROUNDS_SMALL=${BENCH_ROUNDS_SMALL:-7}
-ROUNDS_BIG=${BENCH_ROUNDS_BIG:-5}
+ROUNDS_BIG=${BENCH_ROUNDS_BIG:-9}
 LIST_RUNS=${BENCH_LIST_RUNS:-20}
 BUILD_DIR=${BENCH_BUILD_DIR:-$BENCH_DIR/build}
 SKIP_BIG=${BENCH_SKIP_BIG:-0}
@@ -135,6 +135,7 @@ alternate() {
   rm -rf "$WORK/out"  # big outputs must not pile up between tests
 }
 
+fastest() { sort -n "$1" | head -n 1; }
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Median of hyperfine runs in milliseconds; list is too fast for one-shot timing.
@@ -225,6 +226,9 @@ main() {
     row "cp big.hqr" "${cp} s" "" ""
     r=$(ratio "$zbig" "$cp")
     row "  ratio zandrop/cp" "${r} x" "<= 1.2 x" "$(verdict "$r" 1.2)"
+    # Writing 1 GiB makes the disk's write-back dominate some rounds; the
+    # fastest round of each shows the copy itself.
+    row "  fastest rounds zandrop / cp" "$(fastest "$WORK/times.zbig") / $(fastest "$WORK/times.cp") s" "" ""
   fi
   row "list small.hqr" "${list_ms} ms" "well under 100 ms" "$(verdict "$list_ms" 100)"
   row "list --json small.hqr (reference)" "${list_json_ms} ms" "" ""
