@@ -155,6 +155,34 @@ TEST(PayloadTest, ExtractEntryFileWritesThePayloadByMode) {
   }
 }
 
+// Payloads around the read window's size, back to back, read in table order
+// so that each read starts where the window of the one before left off: the
+// copy from memory and the copy by the kernel meet at the window's size.
+TEST(PayloadTest, PayloadsAroundTheReadWindowSizeComeOutWhole) {
+  const auto window = static_cast<std::int32_t>(TArchive::kWindowSize);
+  const std::vector<std::int32_t> sizes = {window - 11, window - 1, window, window + 1, 3, window + 10};
+  ArchiveBuilder builder;
+  std::vector<std::string> payloads;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    payloads.push_back(Pattern(static_cast<std::size_t>(sizes[i]) + i).substr(i));
+    builder.Entry(payloads.back());
+  }
+  builder.Stop();
+  TempDir dir;
+  TArchive archive = OpenArchive(dir.Write("EDGE.ARC", builder.Build()));
+  for (const bool ripper : {true, false}) {
+    TempDir out;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      SCOPED_TRACE((ripper ? "ripper, size " : "voice, size ") + std::to_string(sizes[i]));
+      const ExtractionTarget target{ripper, out.Folder(), archive.Path(), ".bin"};
+      const auto path = ExtractEntryFile(archive, builder.EntryOffset(i), sizes[i],
+                                         static_cast<std::uint16_t>(i), target);
+      const std::string expected = ripper ? payloads[i] : "R" + payloads[i].substr(1);
+      EXPECT_TRUE(ReadFile(path) == expected) << "output bytes differ";
+    }
+  }
+}
+
 TEST(PayloadTest, ModeSuffix) {
   struct Case {
     bool Ripper;
