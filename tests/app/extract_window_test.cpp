@@ -224,6 +224,9 @@ class ExtractWindowTest : public QObject {
   void modeToggledDuringExtractAllSwitchesOnce();
   void lockedArchiveIsReported();
   void missingOutputFolderIsReported();
+  void outputFolderRemovedDuringExtractAll();
+  void archiveCutShortAfterListing();
+  void archiveDeletedAfterListing();
   void extensionWithSlash_data();
   void extensionWithSlash();
 
@@ -561,6 +564,89 @@ void ExtractWindowTest::missingOutputFolderIsReported() {
   COMPARE_FILES(ReadFolder(Out()), FileMap());
   QCOMPARE(form_->Label1->text(), QString("Extracting file: 1"));
   QCOMPARE(ControlStates(*form_), kStatesAtRest);
+}
+
+// The output folder goes away between two entries of Extract all: the next
+// entry fails with a message naming its file, and nothing is left anywhere.
+void ExtractWindowTest::outputFolderRemovedDuringExtractAll() {
+  constexpr int kTotal = 20000;
+  Load(WriteArchive(ArchiveOf(SmallPayloads(kTotal))));
+  const fs::path folder = Out() / "sub";
+  fs::create_directory(folder);
+  OutputFolder = QString::fromStdString(folder.string() + "/");
+  BoxAnswerer boxes;
+  DuringCommand removeFolder(
+      *form_, [&] { return fs::exists(folder / EntryFile(1, ".wav")); },
+      [&] { fs::remove_all(folder); });
+
+  Click(Command::ExtractAll);
+  QVERIFY2(removeFolder.Done(), "Extract all ended before the folder could be removed");
+  QCOMPARE(boxes.Seen().size(), 1);
+  const QString status = form_->Label1->text();
+  QVERIFY2(status.startsWith("Extracting file: "), qPrintable(status));
+  const std::string failed = EntryFile(status.mid(17).toInt(), ".wav");
+  QCOMPARE(boxes.Seen().first(), BoxAnswerer::Line(QString::fromStdString(
+                                     "Cannot create file " + folder.string() + "/" + failed + ".")));
+  QVERIFY(!fs::exists(folder));
+  COMPARE_FILES(ReadFolder(Out()), FileMap());
+  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+}
+
+// The archive loses its last entries after it was listed. Extract selected
+// writes the rows whose bytes are still there and skips the others quietly;
+// Extract all stops at the first entry that is cut off. Older files of the
+// cut-off entries keep their content.
+void ExtractWindowTest::archiveCutShortAfterListing() {
+  const std::vector<std::string> payloads = SmallPayloads(5);
+  ArchiveBuilder builder;
+  for (const std::string& payload : payloads) builder.Entry(payload);
+  const std::string path = WriteArchive(builder.Stop().Build());
+  Load(path);
+  // Keep entries 0 to 2 whole and half of entry 3.
+  fs::resize_file(path, static_cast<std::uintmax_t>(builder.EntryOffset(3)) + 12);
+  const std::string older = "written by an earlier run";
+
+  outDir_->Write(EntryFile(3, ".wav"), older);
+  SelectRows({0, 1, 2, 3, 4});
+  {
+    BoxAnswerer boxes;
+    Click(Command::ExtractSelected);
+    QCOMPARE(boxes.Seen(), QStringList());
+  }
+  COMPARE_FILES(ReadFolder(Out()), (FileMap{{EntryFile(0, ".wav"), Voice(payloads[0])},
+                                            {EntryFile(1, ".wav"), Voice(payloads[1])},
+                                            {EntryFile(2, ".wav"), Voice(payloads[2])},
+                                            {EntryFile(3, ".wav"), older}}));
+  QCOMPARE(form_->Label1->text(), QString("Done..."));
+
+  fs::remove_all(Out());
+  fs::create_directory(Out());
+  outDir_->Write(EntryFile(4, ".wav"), older);
+  BoxAnswerer boxes;
+  Click(Command::ExtractAll);
+  QCOMPARE(boxes.Seen(), QStringList{BoxAnswerer::Line("Stream read error.")});
+  COMPARE_FILES(ReadFolder(Out()), (FileMap{{EntryFile(1, ".wav"), Voice(payloads[0])},
+                                            {EntryFile(2, ".wav"), Voice(payloads[1])},
+                                            {EntryFile(3, ".wav"), Voice(payloads[2])},
+                                            {EntryFile(4, ".wav"), older}}));
+  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+}
+
+// The archive is gone after it was listed: both commands say which file they
+// could not open, and write nothing.
+void ExtractWindowTest::archiveDeletedAfterListing() {
+  const std::string path = WriteArchive(ArchiveOf(SmallPayloads(2)));
+  Load(path);
+  SelectRows({0, 1});
+  fs::remove(path);
+  for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
+    BoxAnswerer boxes;
+    Click(command);
+    QCOMPARE(boxes.Seen(),
+             QStringList{BoxAnswerer::Line(QString::fromStdString("Cannot open file " + path + "."))});
+    COMPARE_FILES(ReadFolder(Out()), FileMap());
+    QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  }
 }
 
 void ExtractWindowTest::extensionWithSlash_data() {
