@@ -23,15 +23,7 @@ die() { printf 'run.sh: %s\n' "$*" >&2; exit 1; }
 # --- tools -------------------------------------------------------------------
 
 install_tools() {
-  local missing=()
-  command -v hyperfine >/dev/null || missing+=(hyperfine)
-  [[ -x /usr/bin/time ]] || missing+=(time)
-  ((${#missing[@]})) || return 0
-  log "installing ${missing[*]}"
-  local sudo=()
-  ((EUID == 0)) || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+  "$REPO_DIR/scripts/install_packages.sh" hyperfine time
 }
 
 # Sets CLI to the binary under test: $ZANDROP_CLI if given, else a fresh
