@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the whole test suite twice: once on
-# the normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then fuzzes the archive reader for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 ctest --test-dir build --output-on-failure -j2
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZANDROP_WERROR=ON -DZANDROP_SANITIZE=ON >/dev/null
+  -DZANDROP_WERROR=ON -DZANDROP_SANITIZE=ON -DZANDROP_BUILD_TESTS=ON >/dev/null
 cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
