@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "archive/archive.h"
 #include "support/archive_builder.h"
@@ -44,6 +47,36 @@ CliResult RunCli(const std::vector<std::string>& args, const TempDir& scratch) {
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
+  result.Out = ReadFile(outPath);
+  result.Err = ReadFile(errPath);
+  return result;
+}
+
+// Runs zandrop-cli as another user (for root: nobody), so that file
+// permissions apply. ExitCode is -1 when the program could not be started so.
+CliResult RunCliAsNobody(const std::vector<std::string>& args, const TempDir& scratch) {
+  constexpr uid_t kNobody = 65534;
+  const std::string outPath = (scratch.Path() / "stdout.txt").string();
+  const std::string errPath = (scratch.Path() / "stderr.txt").string();
+  std::vector<std::string> full{ZANDROP_CLI_PATH};
+  full.insert(full.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : full) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(120);
+    if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(121);
+    execv(ZANDROP_CLI_PATH, argv.data());
+    _exit(122);
+  }
+  CliResult result;
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return result;
+  result.ExitCode = WEXITSTATUS(status) >= 120 && WEXITSTATUS(status) <= 122 ? -1 : WEXITSTATUS(status);
   result.Out = ReadFile(outPath);
   result.Err = ReadFile(errPath);
   return result;
@@ -196,6 +229,31 @@ TEST_F(CliTest, ArchiveHeldByAnotherOpenCannotBeOpened) {
     EXPECT_EQ(result.Err, "zandrop-cli: Cannot open file " + archive + "\n");
   }
   EXPECT_EQ(RunCli({"list", archive}, scratch_).ExitCode, 0);
+}
+
+// A folder the user may not write to: the first entry fails with a message
+// naming its file, and the folder and the file already in it stay as they were.
+TEST_F(CliTest, ReadOnlyOutputFolderLosesNothing) {
+  namespace fs = std::filesystem;
+  const std::string archive = data_.Write("VOICE.VOX", SampleArchive());
+  const fs::path out = out_.Path() / "read-only";
+  fs::create_directory(out);
+  const std::string existing = "an earlier extraction";
+  std::ofstream(out / "VOICE.VOX_1.wav", std::ios::binary) << existing;
+  // Another user must reach the program, the archive and the captures.
+  for (const fs::path& folder : {scratch_.Path(), data_.Path(), out_.Path()})
+    fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+  fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+  const CliResult result = RunCliAsNobody({"extract", archive, "-o", out.string()}, scratch_);
+  if (result.ExitCode == -1) GTEST_SKIP() << "cannot run zandrop-cli as another user here";
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err, "zandrop-cli: " + archive + ": entry 1: Cannot create file " + out.string() +
+                            "/VOICE.VOX_1.wav\n");
+  EXPECT_EQ(ListFolder(out), std::vector<std::string>{"VOICE.VOX_1.wav"});
+  EXPECT_EQ(ReadFile(out / "VOICE.VOX_1.wav"), existing);
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
