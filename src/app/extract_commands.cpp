@@ -34,7 +34,7 @@ QString TForm1::ExtractEntry(TArchive& archive, std::int32_t entryOffset, std::i
   const bool ripperMode = def->isChecked();
   const TEntryPayload payload = ReadEntryPayload(archive, entryOffset, storedSize, ripperMode);
   // The name is formed from the state as it stands once the bytes are read.
-  const std::string suffix = FileSystemPath(ripperMode ? Extent->text() : QString(".wav"));
+  const std::string suffix = FileSystemPath(ModeSuffix());
   CheckSuffix(suffix);
   const std::string path = EntryFilePath(FileSystemPath(OutputFolder),
                                          FileSystemPath(VoxFile->text()), entryNumber, suffix);
@@ -65,15 +65,15 @@ void TForm1::ExtractAll() {
   steps.PerTurn = [this] { PumpMessages(); };
   steps.OnEntry = [this, &archive](std::uint16_t slot, std::int32_t entryOffset) {
     const auto entryNumber = static_cast<std::uint16_t>(slot + 1);
-    const QString status = QStringLiteral("Extracting file: %1").arg(entryNumber);
+    const auto showEntry = [&] { SetStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
     if (PaintDue()) {
-      SetStatus(status);
+      showEntry();
       PaintNow();
     }
     try {
       ExtractEntry(archive, entryOffset, ReadEntryHeader(archive, entryOffset).StoredSize, entryNumber);
     } catch (...) {
-      SetStatus(status);  // the status names the entry that failed
+      showEntry();  // the status names the entry that failed
       throw;
     }
   };
@@ -85,7 +85,9 @@ void TForm1::Button4Click() {
   RunCommand([this] { ExtractSelected(); });
 }
 
-void TForm1::ExtractSelected() {
+void TForm1::ExtractSelected() { WriteSelectedRows({}); }
+
+void TForm1::WriteSelectedRows(const std::function<void(const QString& path)>& afterWrite) {
   if (VoxFile->text().isEmpty()) return;
   SetStatus("Extracting file(s)...");
   CancelRequested = false;
@@ -95,7 +97,8 @@ void TForm1::ExtractSelected() {
   TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
   ForEachSelectedRow("Extracting file: ", 0, {},
                      [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-                       ExtractEntry(archive, entryOffset, storedSize, row);
+                       const QString path = ExtractEntry(archive, entryOffset, storedSize, row);
+                       if (afterWrite) afterWrite(path);
                      });
   SetStatus("Done...");
 }

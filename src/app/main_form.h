@@ -100,6 +100,10 @@ class TForm1 : public QWidget {
   void RunCommand(const std::function<void()>& command);
   void SetCommandButtonsEnabled(bool enabled);
 
+  // The steps of Extract selected, which Run 1 file shares: each selected
+  // row written into the output folder, then its path handed to afterWrite.
+  void WriteSelectedRows(const std::function<void(const QString& path)>& afterWrite);
+
   // ".wav" in voice mode, the user's extension in ripper mode; refused when
   // it would leave the output folder.
   QString ModeSuffix() const;

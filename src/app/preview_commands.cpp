@@ -97,21 +97,11 @@ void TForm1::Button8Click() {
 }
 
 void TForm1::RunSelected() {
-  if (VoxFile->text().isEmpty()) return;
-  SetStatus("Extracting file(s)...");
-  CancelRequested = false;
-  PaintNow();
-  CheckModeSuffix();
-
-  TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
-  ForEachSelectedRow("Extracting file: ", 0, {},
-                     [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-    const QString path = ExtractEntry(archive, entryOffset, storedSize, row);
+  WriteSelectedRows([this](const QString& path) {
     StopCurrentRequested = false;
     OpenWithAssociatedProgram(path, QString(), QString(), kShowCommand);
     WaitUntil([] { return StopCurrentRequested; }, kFlagPollMs);
   });
-  SetStatus("Done...");
 }
 
 }  // namespace zandrop
