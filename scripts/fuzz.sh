@@ -29,19 +29,27 @@ if compgen -G 'fuzz/regressions/*' >/dev/null; then cp fuzz/regressions/* "$work
 findings="$BUILD_DIR/findings"
 mkdir -p "$findings"
 
+# With -jobs=N the fuzzer runs N jobs over the shared corpus, each logging
+# to fuzz-K.log in the working folder: the figures below add them up.
+findings=$(realpath "$findings")
+repo=$PWD
 set +e
-TMPDIR="$work/tmp" UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
-  "$BUILD_DIR/bin/archive_fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=4096 -timeout=10 \
-  -dict=fuzz/archive.dict -print_final_stats=1 -artifact_prefix="$findings/" \
-  "$@" "$work/corpus" 2>&1 | tee "$work/fuzz.log"
+(cd "$work" && TMPDIR="$work/tmp" UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+  "$repo/$BUILD_DIR/bin/archive_fuzzer" -max_total_time="$FUZZ_SECONDS" -max_len=4096 \
+  -timeout=10 -dict="$repo/fuzz/archive.dict" -print_final_stats=1 \
+  -artifact_prefix="$findings/" "$@" corpus) 2>&1 | tee "$work/fuzz.log"
 status=${PIPESTATUS[0]}
 set -e
 
-executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log")
-speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/fuzz.log")
-coverage=$(grep -o 'cov: [0-9]* ft: [0-9]* corp: [^ ]*' "$work/fuzz.log" | tail -n 1 || true)
-echo "fuzz.sh: ${executions:-?} executions, ${speed:-?} exec/s, ${coverage:-no coverage reported}"
+logs=("$work/fuzz.log")
+if compgen -G "$work/fuzz-*.log" >/dev/null; then logs=("$work"/fuzz-*.log); fi
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "${logs[@]}" | awk '{n += $1} END {print n + 0}')
+speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "${logs[@]}" | awk '{n += $1} END {print n + 0}')
+coverage=$(cat "${logs[@]}" | grep -o 'cov: [0-9]* ft: [0-9]* corp: [^ ]*' | tail -n 1 || true)
+# The logs outlive the scratch folder: a job's fault report is only there.
+rm -rf "$BUILD_DIR/logs" && mkdir -p "$BUILD_DIR/logs" && cp "${logs[@]}" "$BUILD_DIR/logs/"
+echo "fuzz.sh: $executions executions, $speed exec/s over ${#logs[@]} log(s), ${coverage:-no coverage reported}"
 if ((status != 0)); then
-  echo "fuzz.sh: the fuzzer failed (exit status $status); the input that caused a fault is in $findings/" >&2
+  echo "fuzz.sh: the fuzzer failed (exit status $status); the input that caused a fault is in $findings/, the report in $BUILD_DIR/logs/" >&2
   exit "$status"
 fi

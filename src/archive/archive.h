@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+// The size of each read window. Builds that trade speed on large archives for
+// more refills per byte read (the fuzz build) may set it smaller.
+#ifndef ZANDROP_READ_WINDOW_SIZE
+#define ZANDROP_READ_WINDOW_SIZE (256 * 1024)
+#endif
+
 namespace zandrop {
 
 struct EntryHeader {
@@ -28,7 +34,7 @@ struct EntryHeader {
 // archive says.
 class TArchive {
  public:
-  static constexpr std::size_t kWindowSize = 256 * 1024;
+  static constexpr std::size_t kWindowSize = ZANDROP_READ_WINDOW_SIZE;
 
   TArchive(TArchive&& other) noexcept;
   TArchive& operator=(TArchive&& other) noexcept;
