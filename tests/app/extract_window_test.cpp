@@ -27,7 +27,6 @@
 
 #include "app/entry_list_model.h"
 #include "app/main_form.h"
-#include "archive/archive.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
@@ -529,15 +528,19 @@ void ExtractWindowTest::modeToggledDuringExtractAllSwitchesOnce() {
   COMPARE_FILES(written, expected);
 }
 
-// An archive held open by someone else cannot be opened: both commands say
+// An archive locked by another process cannot be opened: both commands say
 // so in the error box and write nothing.
 void ExtractWindowTest::lockedArchiveIsReported() {
   const std::string path = WriteArchive(ArchiveOf(SmallPayloads(2)));
   Load(path);
   SelectRows({0, 1});
-  // A lock is held per open file, so a second open here fails like one
-  // from another program.
-  TArchive held = OpenArchive(path);
+  // flock(1) takes the exclusive lock, says so, and holds it until its
+  // standard input closes.
+  QProcess holder;
+  holder.start("flock", {"--exclusive", "--nonblock", QString::fromStdString(path), "sh", "-c",
+                         "echo locked; exec cat"});
+  QVERIFY2(holder.waitForReadyRead(5000), "flock(1) did not take the lock");
+  QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
   const QString expected =
       BoxAnswerer::Line(QString::fromStdString("Cannot open file " + path + "."));
 
@@ -548,6 +551,8 @@ void ExtractWindowTest::lockedArchiveIsReported() {
     COMPARE_FILES(ReadFolder(Out()), FileMap());
     QCOMPARE(ControlStates(*form_), kStatesAtRest);
   }
+  holder.closeWriteChannel();
+  QVERIFY(holder.waitForFinished(5000));
 }
 
 // An output folder that does not exist fails the first file of Extract all,
