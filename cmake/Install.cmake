@@ -13,7 +13,14 @@ foreach(size 32 128)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${ZANDROP_APP_ID}.png)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/data/zandrop-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages are installed compressed, without a time stamp in the gzip
+# header, so that the package is the same from build to build.
+set(ZANDROP_MANPAGE ${CMAKE_BINARY_DIR}/zandrop-cli.1.gz)
+add_custom_command(OUTPUT ${ZANDROP_MANPAGE}
+                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/data/zandrop-cli.1 > ${ZANDROP_MANPAGE}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/data/zandrop-cli.1 VERBATIM)
+add_custom_target(zandrop_manpage ALL DEPENDS ${ZANDROP_MANPAGE})
+install(FILES ${ZANDROP_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zandrop)
