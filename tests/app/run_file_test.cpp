@@ -112,6 +112,9 @@ class RunFileTest : public QObject {
  private:
   // Writes a voice archive of count WAVs, lists it and selects rows.
   void Open(const std::string& name, int count, const std::vector<int>& rows);
+  // Clicks Run 1 file and calls onTick every 20 ms while the command runs;
+  // returns what went wrong with dialogs (none may open).
+  QString RunFilesWhile(const std::function<void()>& onTick);
 
   std::unique_ptr<TempDir> work_;
   std::unique_ptr<TForm1> form_;
@@ -157,6 +160,18 @@ void RunFileTest::Open(const std::string& name, int count, const std::vector<int
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+QString RunFileTest::RunFilesWhile(const std::function<void()>& onTick) {
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (form_->CommandRunning()) onTick();
+  });
+  ticker.start(20);
+  ModalScript noDialogs;
+  form_->Button8->click();
+  noDialogs.Stop();
+  return noDialogs.Problems();
+}
+
 void RunFileTest::handsFilesOverOneAtATime() {
   const fs::path out = work_->Path() / "out";
   fs::create_directory(out);
@@ -175,9 +190,7 @@ void RunFileTest::handsFilesOverOneAtATime() {
   QElapsedTimer phase;
   phase.start();
   bool arrived = false;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (!form_->CommandRunning()) return;
+  const QString dialogs = RunFilesWhile([&] {
     const QStringList log = desktop->HandedOver();
     if (handedOver >= expected.size()) {
       if (phase.elapsed() > kHandOverLimitMs) {
@@ -212,14 +225,9 @@ void RunFileTest::handsFilesOverOneAtATime() {
     phase.restart();
     form_->Button6->click();
   });
-  ticker.start(20);
-  ModalScript noDialogs;
-  form_->Button8->click();
-  noDialogs.Stop();
-  ticker.stop();
 
   QCOMPARE(form_->Label1->text(), QString("Done..."));
-  QVERIFY2(noDialogs.Problems().isEmpty(), qPrintable(noDialogs.Problems()));
+  QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   QCOMPARE(desktop->HandedOver(), expected);
   // The files stay, written as Extract selected writes them.
@@ -254,20 +262,13 @@ void RunFileTest::pathReachesHandlerWhole() {
   QString problem;
   QElapsedTimer clock;
   clock.start();
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (!form_->CommandRunning()) return;
+  const QString dialogs = RunFilesWhile([&] {
     if (desktop->HandedOver().isEmpty() && clock.elapsed() < kHandOverLimitMs) return;
     if (desktop->HandedOver().isEmpty()) problem = "the file never reached the handler";
     form_->Button6->click();
   });
-  ticker.start(20);
-  ModalScript noDialogs;
-  form_->Button8->click();
-  noDialogs.Stop();
-  ticker.stop();
 
-  QVERIFY2(noDialogs.Problems().isEmpty(), qPrintable(noDialogs.Problems()));
+  QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problem.isEmpty(), qPrintable(problem));
   QCOMPARE(desktop->HandedOver(), QStringList({expected}));
   QCOMPARE(ReadFile(expected.toStdString()), Wav(0));
