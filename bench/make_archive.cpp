@@ -26,7 +26,7 @@ constexpr std::size_t kChunk = 1 << 20;
 // splitmix64: fast, deterministic, good enough to defeat run-length tricks.
 struct Rng {
   std::uint64_t state;
-  std::uint64_t Next() {
+  std::uint64_t next() {
     std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -34,7 +34,7 @@ struct Rng {
   }
 };
 
-void PutLe(std::vector<unsigned char>& out, std::uint64_t value, int bytes) {
+void putLe(std::vector<unsigned char>& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
@@ -46,10 +46,10 @@ class File {
   ~File() { if (f_) std::fclose(f_); }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  void Write(const unsigned char* data, std::size_t size) {
+  void write(const unsigned char* data, std::size_t size) {
     if (size && std::fwrite(data, 1, size, f_) != size) throw std::runtime_error("write failed");
   }
-  void Close() {
+  void close() {
     if (std::fclose(f_) != 0) throw std::runtime_error("close failed");
     f_ = nullptr;
   }
@@ -58,12 +58,12 @@ class File {
   std::FILE* f_;
 };
 
-std::string BaseName(const std::string& path) {
+std::string baseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Generate(const std::string& archivePath, std::uint32_t count, std::int64_t minSize,
+void generate(const std::string& archivePath, std::uint32_t count, std::int64_t minSize,
               std::int64_t maxSize, std::uint64_t seed, const std::string& expectedDir) {
   if (count + 1 > kMaxSlots) throw std::runtime_error("too many entries for the table");
   if (minSize < 1 || maxSize < minSize) throw std::runtime_error("bad size range");
@@ -72,30 +72,30 @@ void Generate(const std::string& archivePath, std::uint32_t count, std::int64_t 
   Rng sizeRng{seed};
   std::vector<std::int64_t> sizes(count);
   for (auto& size : sizes)
-    size = minSize + static_cast<std::int64_t>(sizeRng.Next() % (maxSize - minSize + 1));
+    size = minSize + static_cast<std::int64_t>(sizeRng.next() % (maxSize - minSize + 1));
 
   const std::int64_t tableSize = 4 * (static_cast<std::int64_t>(count) + 1);
   std::vector<unsigned char> table;
   std::int64_t offset = tableSize;
   for (auto size : sizes) {
-    PutLe(table, static_cast<std::uint32_t>(offset), 4);
+    putLe(table, static_cast<std::uint32_t>(offset), 4);
     offset += kHeaderSize + size;
   }
   if (offset > INT32_MAX) throw std::runtime_error("archive would exceed 2 GiB");
-  PutLe(table, static_cast<std::uint32_t>(offset), 4);  // stop slot
+  putLe(table, static_cast<std::uint32_t>(offset), 4);  // stop slot
 
   File archive(archivePath);
-  archive.Write(table.data(), table.size());
+  archive.write(table.data(), table.size());
 
-  const std::string namePrefix = expectedDir.empty() ? "" : expectedDir + "/" + BaseName(archivePath) + "_";
+  const std::string namePrefix = expectedDir.empty() ? "" : expectedDir + "/" + baseName(archivePath) + "_";
   Rng dataRng{seed ^ 0xA5A5A5A5DEADBEEFull};
   std::vector<unsigned char> buffer;
   for (std::uint32_t slot = 0; slot < count; ++slot) {
     std::vector<unsigned char> header;
-    PutLe(header, static_cast<std::uint32_t>(sizes[slot]), 4);  // original size
-    PutLe(header, static_cast<std::uint32_t>(sizes[slot]), 4);  // stored size
-    PutLe(header, slot & 0xFFFF, 2);                            // type: arbitrary
-    archive.Write(header.data(), header.size());
+    putLe(header, static_cast<std::uint32_t>(sizes[slot]), 4);  // original size
+    putLe(header, static_cast<std::uint32_t>(sizes[slot]), 4);  // stored size
+    putLe(header, slot & 0xFFFF, 2);                            // type: arbitrary
+    archive.write(header.data(), header.size());
 
     std::optional<File> expected;
     if (!namePrefix.empty()) expected.emplace(namePrefix + std::to_string(slot + 1) + ".___");
@@ -103,16 +103,16 @@ void Generate(const std::string& archivePath, std::uint32_t count, std::int64_t 
       const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunk));
       buffer.resize((piece + 7) & ~std::size_t{7});
       for (std::size_t i = 0; i < buffer.size(); i += 8) {
-        const std::uint64_t word = dataRng.Next();
+        const std::uint64_t word = dataRng.next();
         for (int b = 0; b < 8; ++b) buffer[i + b] = static_cast<unsigned char>(word >> (8 * b));
       }
-      archive.Write(buffer.data(), piece);
-      if (expected) expected->Write(buffer.data(), piece);
+      archive.write(buffer.data(), piece);
+      if (expected) expected->write(buffer.data(), piece);
       left -= static_cast<std::int64_t>(piece);
     }
-    if (expected) expected->Close();
+    if (expected) expected->close();
   }
-  archive.Close();
+  archive.close();
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    Generate(argv[1], static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)),
+    generate(argv[1], static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)),
              std::strtoll(argv[3], nullptr, 10), std::strtoll(argv[4], nullptr, 10),
              std::strtoull(argv[5], nullptr, 10), argc == 7 ? argv[6] : "");
   } catch (const std::exception& e) {

@@ -20,29 +20,29 @@
 #include <vector>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 
 namespace {
 
-std::string Le32(std::uint32_t v) {
+std::string le32(std::uint32_t v) {
   return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
           static_cast<char>(v >> 24)};
 }
-std::string Le16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+std::string le16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
 
 // An archive of one entry: a WAV of the given length in seconds, stored with
 // its first byte replaced as voice archives store it.
-std::string OneSoundArchive(int seconds) {
+std::string oneSoundArchive(int seconds) {
   const std::uint32_t rate = 8000, dataSize = rate * 2 * static_cast<std::uint32_t>(seconds);
-  std::string wav = "XIFF" + Le32(36 + dataSize) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +
-                    Le32(rate) + Le32(rate * 2) + Le16(2) + Le16(16) + "data" + Le32(dataSize) +
+  std::string wav = "XIFF" + le32(36 + dataSize) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
+                    le32(rate) + le32(rate * 2) + le16(2) + le16(16) + "data" + le32(dataSize) +
                     std::string(dataSize, '\x10');
   const auto size = static_cast<std::uint32_t>(8 + 10 + wav.size());
-  return Le32(8) + Le32(size) + Le32(static_cast<std::uint32_t>(wav.size())) +
-         Le32(static_cast<std::uint32_t>(wav.size())) + Le16(1) + wav;
+  return le32(8) + le32(size) + le32(static_cast<std::uint32_t>(wav.size())) +
+         le32(static_cast<std::uint32_t>(wav.size())) + le16(1) + wav;
 }
 
-double CpuSeconds() {
+double cpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -50,13 +50,13 @@ double CpuSeconds() {
 }
 
 template <typename Command>
-void Report(const char* label, Command command) {
+void report(const char* label, Command command) {
   QElapsedTimer wall;
-  const double cpuBefore = CpuSeconds();
+  const double cpuBefore = cpuSeconds();
   wall.start();
   command();
   const double seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-  const double cpu = CpuSeconds() - cpuBefore;
+  const double cpu = cpuSeconds() - cpuBefore;
   std::printf("%-34s wall %.2f s, cpu %.3f s: %.2f %% of one core (goal < 1 %%)\n", label, seconds,
               cpu, 100.0 * cpu / seconds);
 }
@@ -69,18 +69,18 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QTemporaryDir work;
   const QString archive = work.path() + "/WAIT.VOX";
-  std::ofstream(archive.toStdString(), std::ios::binary) << OneSoundArchive(5);
+  std::ofstream(archive.toStdString(), std::ios::binary) << oneSoundArchive(5);
 
-  zandrop::TForm1 form;
+  zandrop::MainWindow form;
   form.show();
-  form.VoxFile->setText(archive);
-  form.LoadEntryList();
-  form.ResList->selectionModel()->select(form.Entries->index(0, 0),
+  form.archivePathEdit->setText(archive);
+  form.loadEntryList();
+  form.entryView->selectionModel()->select(form.entries->index(0, 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  zandrop::OutputFolder = work.path() + "/";
+  zandrop::outputFolder_ = work.path() + "/";
 
-  Report("Play selected, 5 s sound", [&] { form.PlaySelected(); });
-  QTimer::singleShot(5000, &form, [&] { form.Button6Click(); });
-  Report("Run 1 file, 5 s until Stop current", [&] { form.RunSelected(); });
+  report("Play selected, 5 s sound", [&] { form.playSelected(); });
+  QTimer::singleShot(5000, &form, [&] { form.stopCurrent(); });
+  report("Run 1 file, 5 s until Stop current", [&] { form.runSelected(); });
   return 0;
 }

@@ -20,48 +20,48 @@
 #include <vector>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/table_walk.h"
 
 namespace {
 
-double Median(std::vector<double> values) {
+double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The walk with the header reads the list needs, and nothing of the window.
-double TimeWalkAlone(const std::string& path, int& rows) {
+double timeWalkAlone(const std::string& path, int& rows) {
   QElapsedTimer clock;
   clock.start();
-  zandrop::TArchive archive = zandrop::OpenArchive(path);
+  zandrop::Archive archive = zandrop::openArchive(path);
   std::vector<zandrop::EntryHeader> headers;
   zandrop::TableWalkSteps steps;
-  steps.OnEntry = [&](std::uint16_t, std::int32_t offset) {
-    headers.push_back(zandrop::ReadEntryHeader(archive, offset));
+  steps.onEntry = [&](std::uint16_t, std::int32_t offset) {
+    headers.push_back(zandrop::readEntryHeader(archive, offset));
   };
-  zandrop::WalkOffsetTable(archive, steps);
+  zandrop::walkOffsetTable(archive, steps);
   rows = static_cast<int>(headers.size());
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 // From the moment the path is known to the list painted with all its rows.
-double TimeWindowLoad(zandrop::TForm1& form, const QString& path, int& rows) {
+double timeWindowLoad(zandrop::MainWindow& form, const QString& path, int& rows) {
   QElapsedTimer clock;
   clock.start();
-  form.VoxFile->setText(path);
-  form.LoadEntryList();
+  form.archivePathEdit->setText(path);
+  form.loadEntryList();
   QCoreApplication::processEvents();  // lay out and paint the list
-  form.ResList->repaint();
-  rows = form.Entries->rowCount();
+  form.entryView->repaint();
+  rows = form.entries->rowCount();
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
 // Runs one extraction into a fresh empty folder and returns its time.
 template <typename Extract>
-double TimeExtraction(const QString& folder, Extract extract) {
+double timeExtraction(const QString& folder, Extract extract) {
   QDir(folder).removeRecursively();
   QDir().mkpath(folder);
   QElapsedTimer clock;
@@ -70,25 +70,25 @@ double TimeExtraction(const QString& folder, Extract extract) {
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-void CompareExtractAll(zandrop::TForm1& form, const QString& path, const QString& cli, int rounds) {
+void compareExtractAll(zandrop::MainWindow& form, const QString& path, const QString& cli, int rounds) {
   QTemporaryDir work;
   const QString folder = work.path() + "/out";
-  form.VoxFile->setText(path);
-  const bool ripperMode = form.def->isChecked();
+  form.archivePathEdit->setText(path);
+  const bool ripperMode = form.ripperModeBox->isChecked();
   std::vector<double> window, command;
   for (int round = 0; round <= rounds; ++round) {
-    const double w = TimeExtraction(folder, [&] {
-      zandrop::OutputFolder = folder + "/";
-      form.ExtractAll();
+    const double w = timeExtraction(folder, [&] {
+      zandrop::outputFolder_ = folder + "/";
+      form.extractAll();
     });
-    const double c = TimeExtraction(folder, [&] {
+    const double c = timeExtraction(folder, [&] {
       QProcess::execute(cli, {"extract", path, "-o", folder, "--mode", ripperMode ? "ripper" : "voice"});
     });
     if (round == 0) continue;
     window.push_back(w);
     command.push_back(c);
   }
-  const double windowMs = Median(window), commandMs = Median(command);
+  const double windowMs = median(window), commandMs = median(command);
   std::printf("zandrop-cli extract (median)      %.1f ms\n", commandMs);
   std::printf("window Extract all (median)       %.1f ms\n", windowMs);
   std::printf("  ratio window/zandrop-cli        %.2f x   (goal <= 1.2 x)\n", windowMs / commandMs);
@@ -105,15 +105,15 @@ int main(int argc, char** argv) {
   const QString path = QString::fromLocal8Bit(argv[1]);
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
 
-  zandrop::TForm1 form;
+  zandrop::MainWindow form;
   form.show();
   QCoreApplication::processEvents();
 
   std::vector<double> walk, window;
   int walkRows = 0, windowRows = 0;
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms the caches
-    const double w = TimeWalkAlone(argv[1], walkRows);
-    const double f = TimeWindowLoad(form, path, windowRows);
+    const double w = timeWalkAlone(argv[1], walkRows);
+    const double f = timeWindowLoad(form, path, windowRows);
     if (round == 0) continue;
     walk.push_back(w);
     window.push_back(f);
@@ -122,11 +122,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "row counts differ: walk %d, window %d\n", walkRows, windowRows);
     return 1;
   }
-  const double walkMs = Median(walk), windowMs = Median(window);
+  const double walkMs = median(walk), windowMs = median(window);
   std::printf("rows                              %d\n", windowRows);
   std::printf("table walk alone (median)         %.1f ms\n", walkMs);
   std::printf("window load to list shown         %.1f ms   (goal < 250 ms, aim 100 ms)\n", windowMs);
   std::printf("  ratio window/walk               %.2f x\n", windowMs / walkMs);
-  if (argc > 3) CompareExtractAll(form, path, QString::fromLocal8Bit(argv[3]), rounds);
+  if (argc > 3) compareExtractAll(form, path, QString::fromLocal8Bit(argv[3]), rounds);
   return 0;
 }

@@ -6,19 +6,19 @@
 
 namespace zandrop {
 
-QString ApplicationTitle() {
+QString applicationTitle() {
   QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   name = name.left(name.indexOf('.'));  // the whole name when it has no "."
   return name.left(1) + name.mid(1).toLower();
 }
 
-QString ErrorBoxText(const QString& message) {
+QString errorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
   return message;
 }
 
-void ShowErrorBox(QWidget* owner, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message), QMessageBox::Ok,
+void showErrorBox(QWidget* owner, const QString& message) {
+  QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message), QMessageBox::Ok,
                   owner);
   box.setObjectName("ErrorBox");
   box.exec();

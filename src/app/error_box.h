@@ -8,13 +8,13 @@ namespace zandrop {
 
 // The program's title: the executable's file name cut at its first ".",
 // every character after the first in lower case.
-QString ApplicationTitle();
+QString applicationTitle();
 
 // A message as the error box shows it: with "." appended when its last
 // character sorts after ".".
-QString ErrorBoxText(const QString& message);
+QString errorBoxText(const QString& message);
 
 // The modal error box: critical icon, one OK button, the application title.
-void ShowErrorBox(QWidget* owner, const QString& message);
+void showErrorBox(QWidget* owner, const QString& message);
 
 }  // namespace zandrop

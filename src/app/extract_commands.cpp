@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/failure.h"
 #include "archive/table_walk.h"
@@ -19,88 +19,88 @@ namespace zandrop {
 
 namespace {
 
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
-QString TForm1::ModeSuffix() const {
-  return def->isChecked() ? Extent->text() : QString::fromLatin1(kVoiceSuffix.data());
+QString MainWindow::modeSuffix() const {
+  return ripperModeBox->isChecked() ? extensionEdit->text() : QString::fromLatin1(kVoiceSuffix.data());
 }
 
-void TForm1::CheckModeSuffix() const { CheckSuffix(ModeSuffix().toStdString()); }
+void MainWindow::checkModeSuffix() const { checkSuffix(modeSuffix().toStdString()); }
 
-QString TForm1::ExtractEntry(TArchive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+QString MainWindow::extractEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
                              std::uint16_t entryNumber) {
-  const bool ripperMode = def->isChecked();
-  const TEntryPayload payload = ReadEntryPayload(archive, entryOffset, storedSize, ripperMode);
+  const bool ripperMode = ripperModeBox->isChecked();
+  const EntryPayload payload = readEntryPayload(archive, entryOffset, storedSize, ripperMode);
   // The name is formed from the state as it stands once the bytes are read.
-  const std::string suffix = FileSystemPath(ModeSuffix());
-  CheckSuffix(suffix);
-  const std::string path = EntryFilePath(FileSystemPath(OutputFolder),
-                                         FileSystemPath(VoxFile->text()), entryNumber, suffix);
-  SaveEntryFile(archive, payload, path);
+  const std::string suffix = fileSystemPath(modeSuffix());
+  checkSuffix(suffix);
+  const std::string path = entryFilePath(fileSystemPath(outputFolder_),
+                                         fileSystemPath(archivePathEdit->text()), entryNumber, suffix);
+  saveEntryFile(archive, payload, path);
   return QFile::decodeName(path.c_str());
 }
 
-void TForm1::Button2Click() {
-  RunCommand([this] { ExtractAll(); });
+void MainWindow::extractAllClicked() {
+  runCommand([this] { extractAll(); });
 }
 
-void TForm1::ExtractAll() {
-  if (VoxFile->text().isEmpty()) return;
-  CancelRequested = false;
-  SetStatus("Extracting files...");
-  CancBtn->show();
+void MainWindow::extractAll() {
+  if (archivePathEdit->text().isEmpty()) return;
+  cancelRequested_ = false;
+  setStatus("Extracting files...");
+  cancelButton->show();
   // Cancel goes away whichever way the run ends.
-  struct THideCancel {
+  struct HideCancel {
     QPushButton* button;
-    ~THideCancel() { button->hide(); }
-  } hideCancel{CancBtn};
-  PaintNow();
-  CheckModeSuffix();  // an extension that leaves the folder writes nothing at all
+    ~HideCancel() { button->hide(); }
+  } hideCancel{cancelButton};
+  paintNow();
+  checkModeSuffix();  // an extension that leaves the folder writes nothing at all
 
-  TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
+  Archive archive = openArchive(fileSystemPath(archivePathEdit->text()));
   TableWalkSteps steps;
-  steps.StopRequested = [] { return CancelRequested; };
-  steps.PerTurn = [this] { PumpMessages(); };
-  steps.OnEntry = [this, &archive](std::uint16_t slot, std::int32_t entryOffset) {
+  steps.stopRequested = [] { return cancelRequested_; };
+  steps.perTurn = [this] { pumpMessages(); };
+  steps.onEntry = [this, &archive](std::uint16_t slot, std::int32_t entryOffset) {
     const auto entryNumber = static_cast<std::uint16_t>(slot + 1);
-    const auto showEntry = [&] { SetStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
-    if (PaintDue()) {
+    const auto showEntry = [&] { setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
+    if (paintDue()) {
       showEntry();
-      PaintNow();
+      paintNow();
     }
     try {
-      ExtractEntry(archive, entryOffset, ReadEntryHeader(archive, entryOffset).StoredSize, entryNumber);
+      extractEntry(archive, entryOffset, readEntryHeader(archive, entryOffset).storedSize, entryNumber);
     } catch (...) {
       showEntry();  // the status names the entry that failed
       throw;
     }
   };
-  WalkOffsetTable(archive, steps);
-  SetStatus("Done...");
+  walkOffsetTable(archive, steps);
+  setStatus("Done...");
 }
 
-void TForm1::Button4Click() {
-  RunCommand([this] { ExtractSelected(); });
+void MainWindow::extractSelectedClicked() {
+  runCommand([this] { extractSelected(); });
 }
 
-void TForm1::ExtractSelected() { WriteSelectedRows({}); }
+void MainWindow::extractSelected() { writeSelectedRows({}); }
 
-void TForm1::WriteSelectedRows(const std::function<void(const QString& path)>& afterWrite) {
-  if (VoxFile->text().isEmpty()) return;
-  SetStatus("Extracting file(s)...");
-  CancelRequested = false;
-  PaintNow();
-  CheckModeSuffix();
+void MainWindow::writeSelectedRows(const std::function<void(const QString& path)>& afterWrite) {
+  if (archivePathEdit->text().isEmpty()) return;
+  setStatus("Extracting file(s)...");
+  cancelRequested_ = false;
+  paintNow();
+  checkModeSuffix();
 
-  TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
-  ForEachSelectedRow("Extracting file: ", 0, {},
+  Archive archive = openArchive(fileSystemPath(archivePathEdit->text()));
+  forEachSelectedRow("Extracting file: ", 0, {},
                      [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-                       const QString path = ExtractEntry(archive, entryOffset, storedSize, row);
+                       const QString path = extractEntry(archive, entryOffset, storedSize, row);
                        if (afterWrite) afterWrite(path);
                      });
-  SetStatus("Done...");
+  setStatus("Done...");
 }
 
 }  // namespace zandrop

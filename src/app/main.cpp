@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <csignal>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "preview/sound_player.h"
 
 namespace {
@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
   // A file-size limit fails a write with a message instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   application.setWindowIcon(QIcon(QPixmap(zandrop_icon)));
-  zandrop::TForm1 form;
+  zandrop::MainWindow form;
   zandrop::Form1 = &form;
   form.show();
   const int status = application.exec();
-  zandrop::CloseSoundDevice();
+  zandrop::closeSoundDevice();
   return status;
 }

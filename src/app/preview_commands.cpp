@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/failure.h"
 #include "extract/entry_name.h"
@@ -31,11 +31,11 @@ constexpr int kSoundPollMs = 40;
 constexpr int kFlagPollMs = 250;
 constexpr int kShowCommand = 5;  // show the opened file's window normally
 
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
-void TForm1::WaitUntil(const std::function<bool()>& done, int pollMs) {
+void MainWindow::waitUntil(const std::function<bool()>& done, int pollMs) {
   // Sleeps in the event loop: input is handled at once, and the program
   // uses next to no processor time while it waits.
   while (!done()) {
@@ -47,60 +47,60 @@ void TForm1::WaitUntil(const std::function<bool()>& done, int pollMs) {
   }
 }
 
-void TForm1::EndWait() {
+void MainWindow::endWait() {
   if (waitLoop_ != nullptr) waitLoop_->quit();
 }
 
-void TForm1::Button5Click() {
-  RunCommand([this] { PlaySelected(); });
+void MainWindow::playSelectedClicked() {
+  runCommand([this] { playSelected(); });
 }
 
-void TForm1::Button6Click() {
-  StopSound();
-  StopCurrentRequested = true;
-  EndWait();
+void MainWindow::stopCurrent() {
+  stopSound();
+  stopCurrentRequested_ = true;
+  endWait();
 }
 
-void TForm1::Button7Click() {
-  StopSound();
-  StopAllRequested = true;
-  EndWait();
+void MainWindow::stopAll() {
+  stopSound();
+  stopAllRequested_ = true;
+  endWait();
 }
 
-void TForm1::PlaySelected() {
-  if (VoxFile->text().isEmpty()) return;
-  SetStatus("Playing file...");
+void MainWindow::playSelected() {
+  if (archivePathEdit->text().isEmpty()) return;
+  setStatus("Playing file...");
   // The sounds are written into a folder of the run's own, readable by the
   // user alone, which goes away with everything in it when the run ends.
   const QTemporaryDir soundFolder(QDir::tempPath() + "/zandrop-XXXXXX");
-  if (!soundFolder.isValid()) throw CannotCreateFile(FileSystemPath(soundFolder.path()));
-  const std::string folder = FolderWithSeparator(FileSystemPath(soundFolder.path()));
-  StopAllRequested = false;
-  PaintNow();
+  if (!soundFolder.isValid()) throw cannotCreateFile(fileSystemPath(soundFolder.path()));
+  const std::string folder = folderWithSeparator(fileSystemPath(soundFolder.path()));
+  stopAllRequested_ = false;
+  paintNow();
 
-  TArchive archive = OpenArchive(FileSystemPath(VoxFile->text()));
-  ForEachSelectedRow("Playing file: ", 1, [] { return StopAllRequested; },
+  Archive archive = openArchive(fileSystemPath(archivePathEdit->text()));
+  forEachSelectedRow("Playing file: ", 1, [] { return stopAllRequested_; },
                      [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-    const TEntryPayload payload = ReadEntryPayload(archive, entryOffset, storedSize, def->isChecked());
-    const std::string path = EntryFilePath(folder, FileSystemPath(VoxFile->text()), row, kVoiceSuffix);
-    SaveEntryFile(archive, payload, path);
-    StartSound(path);
-    WaitUntil([] { return !SoundPlaying(); }, kSoundPollMs);
-    StopSound();
+    const EntryPayload payload = readEntryPayload(archive, entryOffset, storedSize, ripperModeBox->isChecked());
+    const std::string path = entryFilePath(folder, fileSystemPath(archivePathEdit->text()), row, kVoiceSuffix);
+    saveEntryFile(archive, payload, path);
+    startSound(path);
+    waitUntil([] { return !soundPlaying(); }, kSoundPollMs);
+    stopSound();
     ::unlink(path.c_str());
   });
-  SetStatus("Done...");
+  setStatus("Done...");
 }
 
-void TForm1::Button8Click() {
-  RunCommand([this] { RunSelected(); });
+void MainWindow::runSelectedClicked() {
+  runCommand([this] { runSelected(); });
 }
 
-void TForm1::RunSelected() {
-  WriteSelectedRows([this](const QString& path) {
-    StopCurrentRequested = false;
-    OpenWithAssociatedProgram(path, QString(), QString(), kShowCommand);
-    WaitUntil([] { return StopCurrentRequested; }, kFlagPollMs);
+void MainWindow::runSelected() {
+  writeSelectedRows([this](const QString& path) {
+    stopCurrentRequested_ = false;
+    openWithAssociatedProgram(path, QString(), QString(), kShowCommand);
+    waitUntil([] { return stopCurrentRequested_; }, kFlagPollMs);
   });
 }
 

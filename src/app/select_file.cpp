@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
@@ -21,22 +21,22 @@ namespace {
 
 // Holds the list's update bracket open for the length of a load, whichever
 // way the load ends.
-class TListUpdate {
+class ListUpdate {
  public:
-  explicit TListUpdate(TEntryListModel& entries) : entries_(entries) { entries_.BeginUpdate(); }
-  ~TListUpdate() { entries_.EndUpdate(); }
-  TListUpdate(const TListUpdate&) = delete;
-  TListUpdate& operator=(const TListUpdate&) = delete;
+  explicit ListUpdate(EntryListModel& entries) : entries_(entries) { entries_.beginUpdate(); }
+  ~ListUpdate() { entries_.endUpdate(); }
+  ListUpdate(const ListUpdate&) = delete;
+  ListUpdate& operator=(const ListUpdate&) = delete;
 
  private:
-  TEntryListModel& entries_;
+  EntryListModel& entries_;
 };
 
-QString FolderOfFile(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
+QString folderOfFile(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
 
 // A typed name without an extension that names no file gets ".vox"; a file
 // that exists is taken as it is, with or without an extension.
-QString WithDefaultSuffix(const QString& path) {
+QString withDefaultSuffix(const QString& path) {
   const QFileInfo file(path);
   if (file.exists() || file.fileName().contains('.')) return path;
   return path + ".vox";
@@ -44,55 +44,55 @@ QString WithDefaultSuffix(const QString& path) {
 
 }  // namespace
 
-void TForm1::Button1Click() {
-  RunCommand([this] {
-    if (OpenVOX->exec() != QDialog::Accepted || OpenVOX->selectedFiles().isEmpty()) return;
-    const QString path = WithDefaultSuffix(OpenVOX->selectedFiles().constFirst());
-    VoxFile->setText(path);
-    LoadEntryList();
-    SetEntryCount(Entries->Count());
+void MainWindow::selectArchive() {
+  runCommand([this] {
+    if (openArchiveDialog->exec() != QDialog::Accepted || openArchiveDialog->selectedFiles().isEmpty()) return;
+    const QString path = withDefaultSuffix(openArchiveDialog->selectedFiles().constFirst());
+    archivePathEdit->setText(path);
+    loadEntryList();
+    setEntryCount(entryModel->count());
     // The next dialog opens where this file was, with it offered again.
-    OpenVOX->setDirectory(FolderOfFile(path));
-    OpenVOX->selectFile(path);
-    def->setChecked(RipperModeForArchive(path.toStdString()));
+    openArchiveDialog->setDirectory(folderOfFile(path));
+    openArchiveDialog->selectFile(path);
+    ripperModeBox->setChecked(ripperModeForArchive(path.toStdString()));
   });
 }
 
-void TForm1::LoadEntryList() {
-  const QString path = VoxFile->text();
+void MainWindow::loadEntryList() {
+  const QString path = archivePathEdit->text();
   if (path.isEmpty()) return;
-  SetStatus("Loading list, please wait...");
-  CancelRequested = false;
-  CancBtn->show();
+  setStatus("Loading list, please wait...");
+  cancelRequested_ = false;
+  cancelButton->show();
   // Whatever ends the load, Cancel goes away and the count matches the list.
-  struct TLoadEnd {
-    TForm1& form;
-    ~TLoadEnd() {
-      form.CancBtn->hide();
-      form.SetEntryCount(form.Entries->Count());
-      form.PaintNow();
+  struct LoadEnd {
+    MainWindow& form;
+    ~LoadEnd() {
+      form.cancelButton->hide();
+      form.setEntryCount(form.entryModel->count());
+      form.paintNow();
     }
   } loadEnd{*this};
-  TListUpdate update(*Entries);
-  PaintNow();
-  Entries->Clear();
-  PaintNow();
+  ListUpdate update(*entryModel);
+  paintNow();
+  entryModel->clear();
+  paintNow();
 
-  TArchive archive = OpenArchive(QFile::encodeName(path).toStdString());
+  Archive archive = openArchive(QFile::encodeName(path).toStdString());
   TableWalkSteps steps;
-  steps.TurnStart = [this] {
-    if (!PaintDue()) return;
-    SetEntryCount(Entries->Count());
-    PaintNow();
+  steps.turnStart = [this] {
+    if (!paintDue()) return;
+    setEntryCount(entryModel->count());
+    paintNow();
   };
-  steps.StopRequested = [] { return CancelRequested; };
-  steps.PerTurn = [this] { PumpMessages(); };
-  steps.OnEntry = [this, &archive](std::uint16_t, std::int32_t offset) {
-    const EntryHeader header = ReadEntryHeader(archive, offset);
-    Entries->Append({offset, header.StoredSize, header.OriginalSize, header.EntryType});
+  steps.stopRequested = [] { return cancelRequested_; };
+  steps.perTurn = [this] { pumpMessages(); };
+  steps.onEntry = [this, &archive](std::uint16_t, std::int32_t offset) {
+    const EntryHeader header = readEntryHeader(archive, offset);
+    entryModel->append({offset, header.storedSize, header.originalSize, header.entryType});
   };
-  WalkOffsetTable(archive, steps);
-  SetStatus("Done...");
+  walkOffsetTable(archive, steps);
+  setStatus("Done...");
 }
 
 }  // namespace zandrop

@@ -16,30 +16,30 @@ namespace zandrop {
 
 namespace {
 
-std::int32_t DecodeInt32(const std::byte* bytes) {
+std::int32_t decodeInt32(const std::byte* bytes) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | std::to_integer<std::uint32_t>(bytes[i]);
   return static_cast<std::int32_t>(value);
 }
 
-std::uint16_t DecodeUInt16(const std::byte* bytes) {
+std::uint16_t decodeUInt16(const std::byte* bytes) {
   return static_cast<std::uint16_t>(std::to_integer<unsigned>(bytes[0]) |
                                     (std::to_integer<unsigned>(bytes[1]) << 8));
 }
 
 }  // namespace
 
-TArchive::TArchive(std::string path, int fd, std::int64_t size)
+Archive::Archive(std::string path, int fd, std::int64_t size)
     : path_(std::move(path)), fd_(fd), size_(size) {}
 
-TArchive::TArchive(TArchive&& other) noexcept
+Archive::Archive(Archive&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
       data_(std::exchange(other.data_, {})),
       table_(std::exchange(other.table_, {})) {}
 
-TArchive& TArchive::operator=(TArchive&& other) noexcept {
+Archive& Archive::operator=(Archive&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     path_ = std::move(other.path_);
@@ -51,12 +51,12 @@ TArchive& TArchive::operator=(TArchive&& other) noexcept {
   return *this;
 }
 
-TArchive::~TArchive() {
+Archive::~Archive() {
   // Closing the descriptor also releases the lock.
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t TArchive::ReadDirect(std::int64_t pos, std::span<std::byte> out) {
+std::size_t Archive::readDirect(std::int64_t pos, std::span<std::byte> out) {
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
@@ -68,7 +68,7 @@ std::size_t TArchive::ReadDirect(std::int64_t pos, std::span<std::byte> out) {
   return done;
 }
 
-std::span<const std::byte> TArchive::ViewThrough(TWindow& window, std::int64_t pos,
+std::span<const std::byte> Archive::viewThrough(Window& window, std::int64_t pos,
                                                  std::size_t count) {
   count = std::min(count, kWindowSize);
   if (pos < 0 || pos >= size_) return {};
@@ -80,56 +80,56 @@ std::span<const std::byte> TArchive::ViewThrough(TWindow& window, std::int64_t p
     if (window.bytes.empty())
       window.bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(kWindowSize, size_)));
     window.pos = pos;
-    window.length = ReadDirect(pos, window.bytes);
+    window.length = readDirect(pos, window.bytes);
   }
   const auto start = static_cast<std::size_t>(pos - window.pos);
   const std::size_t available = window.length > start ? window.length - start : 0;
   return {window.bytes.data() + start, std::min(count, available)};
 }
 
-std::size_t TArchive::ReadThrough(TWindow& window, std::int64_t pos, std::span<std::byte> out) {
+std::size_t Archive::readThrough(Window& window, std::int64_t pos, std::span<std::byte> out) {
   if (pos < 0) return 0;
-  if (out.size() > kWindowSize) return ReadDirect(pos, out);
-  const auto view = ViewThrough(window, pos, out.size());
+  if (out.size() > kWindowSize) return readDirect(pos, out);
+  const auto view = viewThrough(window, pos, out.size());
   if (!view.empty()) std::memcpy(out.data(), view.data(), view.size());
   return view.size();
 }
 
-std::span<const std::byte> TArchive::ViewAt(std::int64_t pos, std::size_t count) {
-  return ViewThrough(data_, pos, count);
+std::span<const std::byte> Archive::viewAt(std::int64_t pos, std::size_t count) {
+  return viewThrough(data_, pos, count);
 }
 
-std::size_t TArchive::ReadAt(std::int64_t pos, std::span<std::byte> out) {
-  return ReadThrough(data_, pos, out);
+std::size_t Archive::readAt(std::int64_t pos, std::span<std::byte> out) {
+  return readThrough(data_, pos, out);
 }
 
-std::size_t TArchive::ReadTableAt(std::int64_t pos, std::span<std::byte> out) {
-  return ReadThrough(table_, pos, out);
+std::size_t Archive::readTableAt(std::int64_t pos, std::span<std::byte> out) {
+  return readThrough(table_, pos, out);
 }
 
-TArchive OpenArchive(const std::string& path) {
+Archive openArchive(const std::string& path) {
   // O_NONBLOCK keeps a FIFO from blocking the open; only regular files pass.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw CannotOpenFile(path);
+  if (fd < 0) throw cannotOpenFile(path);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
       ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    throw CannotOpenFile(path);
+    throw cannotOpenFile(path);
   }
-  return TArchive(path, fd, static_cast<std::int64_t>(info.st_size));
+  return Archive(path, fd, static_cast<std::int64_t>(info.st_size));
 }
 
-std::int32_t ReadSlot(TArchive& archive, std::uint16_t slot) {
+std::int32_t readSlot(Archive& archive, std::uint16_t slot) {
   std::byte bytes[4] = {};
-  archive.ReadTableAt(4 * static_cast<std::int64_t>(slot), bytes);
-  return DecodeInt32(bytes);
+  archive.readTableAt(4 * static_cast<std::int64_t>(slot), bytes);
+  return decodeInt32(bytes);
 }
 
-EntryHeader ReadEntryHeader(TArchive& archive, std::int32_t entryOffset) {
+EntryHeader readEntryHeader(Archive& archive, std::int32_t entryOffset) {
   std::byte bytes[10] = {};
-  archive.ReadAt(entryOffset, bytes);  // a negative offset delivers nothing
-  return {DecodeInt32(bytes), DecodeInt32(bytes + 4), DecodeUInt16(bytes + 8)};
+  archive.readAt(entryOffset, bytes);  // a negative offset delivers nothing
+  return {decodeInt32(bytes), decodeInt32(bytes + 4), decodeUInt16(bytes + 8)};
 }
 
 }  // namespace zandrop

@@ -23,73 +23,73 @@
 namespace zandrop {
 
 struct EntryHeader {
-  std::int32_t OriginalSize = 0;
-  std::int32_t StoredSize = 0;
-  std::uint16_t EntryType = 0;
+  std::int32_t originalSize = 0;
+  std::int32_t storedSize = 0;
+  std::uint16_t entryType = 0;
 };
 
 // An archive open for reading and locked against every other open that takes
 // the lock. Reads go through a small window so that the table, the headers
 // and small payloads cost few system calls; memory stays bounded whatever the
 // archive says.
-class TArchive {
+class Archive {
  public:
   static constexpr std::size_t kWindowSize = ZANDROP_READ_WINDOW_SIZE;
 
-  TArchive(TArchive&& other) noexcept;
-  TArchive& operator=(TArchive&& other) noexcept;
-  TArchive(const TArchive&) = delete;
-  TArchive& operator=(const TArchive&) = delete;
-  ~TArchive();
+  Archive(Archive&& other) noexcept;
+  Archive& operator=(Archive&& other) noexcept;
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+  ~Archive();
 
-  const std::string& Path() const noexcept { return path_; }
-  std::int64_t Size() const noexcept { return size_; }
-  int Descriptor() const noexcept { return fd_; }
+  const std::string& path() const noexcept { return path_; }
+  std::int64_t size() const noexcept { return size_; }
+  int descriptor() const noexcept { return fd_; }
 
   // Copies up to out.size() bytes from pos; returns how many the file held.
   // A negative pos delivers nothing.
-  std::size_t ReadAt(std::int64_t pos, std::span<std::byte> out);
+  std::size_t readAt(std::int64_t pos, std::span<std::byte> out);
 
   // The bytes at [pos, pos + count) as far as the file holds them, valid
   // until the next read. count must not exceed kWindowSize.
-  std::span<const std::byte> ViewAt(std::int64_t pos, std::size_t count);
+  std::span<const std::byte> viewAt(std::int64_t pos, std::size_t count);
 
-  // Like ReadAt, through a window of its own, so that walking the table
+  // Like readAt, through a window of its own, so that walking the table
   // between reads of the entries does not throw away either window.
-  std::size_t ReadTableAt(std::int64_t pos, std::span<std::byte> out);
+  std::size_t readTableAt(std::int64_t pos, std::span<std::byte> out);
 
  private:
   // A run of file bytes held in memory, read at the position first asked for.
-  struct TWindow {
+  struct Window {
     std::vector<std::byte> bytes;
     std::int64_t pos = 0;
     std::size_t length = 0;
   };
 
-  friend TArchive OpenArchive(const std::string& path);
-  TArchive(std::string path, int fd, std::int64_t size);
+  friend Archive openArchive(const std::string& path);
+  Archive(std::string path, int fd, std::int64_t size);
 
-  std::span<const std::byte> ViewThrough(TWindow& window, std::int64_t pos, std::size_t count);
-  std::size_t ReadThrough(TWindow& window, std::int64_t pos, std::span<std::byte> out);
-  std::size_t ReadDirect(std::int64_t pos, std::span<std::byte> out);
+  std::span<const std::byte> viewThrough(Window& window, std::int64_t pos, std::size_t count);
+  std::size_t readThrough(Window& window, std::int64_t pos, std::span<std::byte> out);
+  std::size_t readDirect(std::int64_t pos, std::span<std::byte> out);
 
   std::string path_;
   int fd_ = -1;
   std::int64_t size_ = 0;
-  TWindow data_;
-  TWindow table_;
+  Window data_;
+  Window table_;
 };
 
 // Opens an existing regular file read-only and takes an exclusive lock on it.
 // Throws "Cannot open file <path>" when the file is missing, unreadable, not
 // a regular file, or held by another open.
-TArchive OpenArchive(const std::string& path);
+Archive openArchive(const std::string& path);
 
 // The value of slot s; bytes past the end of the file read as 0.
-std::int32_t ReadSlot(TArchive& archive, std::uint16_t slot);
+std::int32_t readSlot(Archive& archive, std::uint16_t slot);
 
 // The header at entryOffset; bytes past the end of the file, and every byte
 // of a header at a negative offset, read as 0.
-EntryHeader ReadEntryHeader(TArchive& archive, std::int32_t entryOffset);
+EntryHeader readEntryHeader(Archive& archive, std::int32_t entryOffset);
 
 }  // namespace zandrop

@@ -19,24 +19,24 @@ enum class FailureKind {
 };
 
 // Every failure of the core is one of these; what() is the text the user sees.
-class TFailure : public std::runtime_error {
+class Failure : public std::runtime_error {
  public:
-  TFailure(FailureKind kind, const std::string& message)
+  Failure(FailureKind kind, const std::string& message)
       : std::runtime_error(message), kind_(kind) {}
 
-  FailureKind Kind() const noexcept { return kind_; }
+  FailureKind kind() const noexcept { return kind_; }
 
  private:
   FailureKind kind_;
 };
 
-TFailure CannotOpenFile(const std::string& path);
-TFailure CannotCreateFile(const std::string& path);
-TFailure StreamReadError();
-TFailure StreamWriteError();
-TFailure OutOfMemoryWhileExpanding();
-TFailure EmptyVoiceEntry();
-TFailure SuffixLeavesFolder(const std::string& suffix);
-TFailure NotAValidInteger(const std::string& text);
+Failure cannotOpenFile(const std::string& path);
+Failure cannotCreateFile(const std::string& path);
+Failure streamReadError();
+Failure streamWriteError();
+Failure outOfMemoryWhileExpanding();
+Failure emptyVoiceEntry();
+Failure suffixLeavesFolder(const std::string& suffix);
+Failure notAValidInteger(const std::string& text);
 
 }  // namespace zandrop

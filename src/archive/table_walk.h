@@ -10,18 +10,18 @@ namespace zandrop {
 // Slot numbers are 16-bit: the table has at most this many slots.
 inline constexpr std::uint32_t kSlotLimit = 65536;
 
-// What the caller of a table walk supplies. Every step but OnEntry may be empty.
+// What the caller of a table walk supplies. Every step but onEntry may be empty.
 struct TableWalkSteps {
-  std::function<void()> TurnStart;       // before each slot is read, and once
+  std::function<void()> turnStart;       // before each slot is read, and once
                                          // more when the slots run out
-  std::function<bool()> StopRequested;   // asked after the stop-slot test
-  std::function<void()> PerTurn;         // once per slot that did not end the walk
-  std::function<void(std::uint16_t slot, std::int32_t entryOffset)> OnEntry;
+  std::function<bool()> stopRequested;   // asked after the stop-slot test
+  std::function<void()> perTurn;         // once per slot that did not end the walk
+  std::function<void(std::uint16_t slot, std::int32_t entryOffset)> onEntry;
 };
 
 // Walks the offset table from slot 0 until the stop slot, a stop request, or
 // the last addressable slot. Empty slots keep their numbers but give no entry.
 // An exception from a step leaves the walk unchanged.
-void WalkOffsetTable(TArchive& archive, const TableWalkSteps& steps);
+void walkOffsetTable(Archive& archive, const TableWalkSteps& steps);
 
 }  // namespace zandrop

@@ -14,27 +14,27 @@ namespace {
 // range such as 0-4000000000 cannot take memory.
 constexpr std::uint32_t kRowIndexCeiling = 65535;
 
-std::uint32_t ParseRowIndex(std::string_view text, std::string_view list) {
+std::uint32_t parseRowIndex(std::string_view text, std::string_view list) {
   std::uint32_t value = 0;
   const auto* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end)
-    throw TUsageError("invalid row list \"" + std::string(list) + "\"");
+    throw UsageError("invalid row list \"" + std::string(list) + "\"");
   if (value > kRowIndexCeiling)
-    throw TUsageError("row " + std::string(text) + " does not exist (rows are numbered from 0)");
+    throw UsageError("row " + std::string(text) + " does not exist (rows are numbered from 0)");
   return value;
 }
 
-std::string TakeValue(const std::vector<std::string>& args, std::size_t& i,
+std::string takeValue(const std::vector<std::string>& args, std::size_t& i,
                       std::string_view option, const std::optional<std::string>& inlineValue) {
   if (inlineValue) return *inlineValue;
-  if (i + 1 >= args.size()) throw TUsageError("option " + std::string(option) + " needs a value");
+  if (i + 1 >= args.size()) throw UsageError("option " + std::string(option) + " needs a value");
   return args[++i];
 }
 
 }  // namespace
 
-std::vector<std::uint32_t> ParseRowList(std::string_view text) {
+std::vector<std::uint32_t> parseRowList(std::string_view text) {
   std::vector<std::uint32_t> rows;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -42,11 +42,11 @@ std::vector<std::uint32_t> ParseRowList(std::string_view text) {
     const std::string_view item = text.substr(start, comma - start);
     const std::size_t dash = item.find('-');
     if (dash == std::string_view::npos) {
-      rows.push_back(ParseRowIndex(item, text));
+      rows.push_back(parseRowIndex(item, text));
     } else {
-      const std::uint32_t first = ParseRowIndex(item.substr(0, dash), text);
-      const std::uint32_t last = ParseRowIndex(item.substr(dash + 1), text);
-      if (last < first) throw TUsageError("invalid row range \"" + std::string(item) + "\"");
+      const std::uint32_t first = parseRowIndex(item.substr(0, dash), text);
+      const std::uint32_t last = parseRowIndex(item.substr(dash + 1), text);
+      if (last < first) throw UsageError("invalid row range \"" + std::string(item) + "\"");
       for (std::uint32_t row = first; row <= last; ++row) rows.push_back(row);
     }
     start = comma + 1;
@@ -56,21 +56,21 @@ std::vector<std::uint32_t> ParseRowList(std::string_view text) {
   return rows;
 }
 
-CliOptions ParseCommandLine(const std::vector<std::string>& args) {
+CliOptions parseCommandLine(const std::vector<std::string>& args) {
   CliOptions options;
-  if (args.empty()) throw TUsageError("no command given");
+  if (args.empty()) throw UsageError("no command given");
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") return options;
   if (command == "--version") {
-    options.Command = CliCommand::Version;
+    options.command = CliCommand::Version;
     return options;
   }
   if (command == "list") {
-    options.Command = CliCommand::List;
+    options.command = CliCommand::List;
   } else if (command == "extract") {
-    options.Command = CliCommand::Extract;
+    options.command = CliCommand::Extract;
   } else {
-    throw TUsageError("unknown command \"" + command + "\"");
+    throw UsageError("unknown command \"" + command + "\"");
   }
 
   std::vector<std::string> positional;
@@ -86,7 +86,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     if (arg == "--help" || arg == "-h") {
-      options.Command = CliCommand::Help;
+      options.command = CliCommand::Help;
       return options;
     }
     // Long options take their value as "--name value" or "--name=value".
@@ -96,38 +96,38 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       name = arg.substr(0, equals);
       inlineValue = arg.substr(equals + 1);
     }
-    const bool listing = options.Command == CliCommand::List;
+    const bool listing = options.command == CliCommand::List;
     if (listing && name == "--json" && !inlineValue) {
-      options.Json = true;
+      options.json = true;
     } else if (!listing && (name == "-o" || name == "--output")) {
-      options.OutputFolder = TakeValue(args, i, name, inlineValue);
+      options.outputFolder_ = takeValue(args, i, name, inlineValue);
     } else if (!listing && name == "--mode") {
-      const std::string mode = TakeValue(args, i, name, inlineValue);
+      const std::string mode = takeValue(args, i, name, inlineValue);
       if (mode != "voice" && mode != "ripper")
-        throw TUsageError("--mode must be voice or ripper, not \"" + mode + "\"");
-      options.RipperMode = mode == "ripper";
+        throw UsageError("--mode must be voice or ripper, not \"" + mode + "\"");
+      options.ripperMode = mode == "ripper";
     } else if (!listing && name == "--ext") {
-      options.Extension = TakeValue(args, i, name, inlineValue);
+      options.extension = takeValue(args, i, name, inlineValue);
       try {
-        CheckSuffix(options.Extension);
-      } catch (const TFailure& failure) {
-        throw TUsageError(failure.what());
+        checkSuffix(options.extension);
+      } catch (const Failure& failure) {
+        throw UsageError(failure.what());
       }
     } else if (!listing && name == "--rows") {
-      options.Rows = ParseRowList(TakeValue(args, i, name, inlineValue));
+      options.rows = parseRowList(takeValue(args, i, name, inlineValue));
     } else {
-      throw TUsageError("unknown option \"" + arg + "\" for " + command);
+      throw UsageError("unknown option \"" + arg + "\" for " + command);
     }
   }
   if (positional.size() != 1)
-    throw TUsageError(command + " takes exactly one archive, " + std::to_string(positional.size()) +
+    throw UsageError(command + " takes exactly one archive, " + std::to_string(positional.size()) +
                       " given");
-  options.ArchivePath = positional[0];
-  if (options.OutputFolder.empty()) throw TUsageError("the output folder must not be empty");
+  options.archivePath = positional[0];
+  if (options.outputFolder_.empty()) throw UsageError("the output folder must not be empty");
   return options;
 }
 
-std::string UsageText() {
+std::string usageText() {
   return R"(Usage:
   zandrop-cli list [--json] ARCHIVE
   zandrop-cli extract ARCHIVE [-o DIR] [--mode voice|ripper] [--ext EXT] [--rows LIST]

@@ -12,27 +12,27 @@ namespace zandrop::cli {
 enum class CliCommand { Help, Version, List, Extract };
 
 struct CliOptions {
-  CliCommand Command = CliCommand::Help;
-  std::string ArchivePath;
-  bool Json = false;                       // list
-  std::string OutputFolder = ".";          // extract
-  std::optional<bool> RipperMode;          // extract; unset: from the archive's name
-  std::string Extension = ".___";          // extract, ripper mode
-  std::optional<std::vector<std::uint32_t>> Rows;  // extract; ascending, no repeats
+  CliCommand command = CliCommand::Help;
+  std::string archivePath;
+  bool json = false;                       // list
+  std::string outputFolder_ = ".";          // extract
+  std::optional<bool> ripperMode;          // extract; unset: from the archive's name
+  std::string extension = ".___";          // extract, ripper mode
+  std::optional<std::vector<std::uint32_t>> rows;  // extract; ascending, no repeats
 };
 
 // A command line that cannot be carried out as written.
-class TUsageError : public std::runtime_error {
+class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Throws TUsageError with a message fit for the user.
-CliOptions ParseCommandLine(const std::vector<std::string>& args);
+// Throws UsageError with a message fit for the user.
+CliOptions parseCommandLine(const std::vector<std::string>& args);
 
 // "0,2,5-7" -> {0, 2, 5, 6, 7}: ascending and without repeats.
-std::vector<std::uint32_t> ParseRowList(std::string_view text);
+std::vector<std::uint32_t> parseRowList(std::string_view text);
 
-std::string UsageText();
+std::string usageText();
 
 }  // namespace zandrop::cli

@@ -11,14 +11,14 @@ enum ExitStatus : int {
   kExitInterrupted = 130,
 };
 
-int RunList(const CliOptions& options);
-int RunExtract(const CliOptions& options);
+int runList(const CliOptions& options);
+int runExtract(const CliOptions& options);
 
 // Set from a signal handler; long runs stop at the next entry.
-bool InterruptRequested();
-void InstallInterruptHandlers();
+bool interruptRequested();
+void installInterruptHandlers();
 
 // "zandrop-cli: <message>" on stderr.
-void ReportError(const std::string& message);
+void reportError(const std::string& message);
 
 }  // namespace zandrop::cli

@@ -4,14 +4,14 @@
 
 namespace zandrop::cli {
 
-std::vector<ListedEntry> ListEntries(TArchive& archive, const std::function<bool()>& stopRequested) {
+std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool()>& stopRequested) {
   std::vector<ListedEntry> rows;
   TableWalkSteps steps;
-  steps.StopRequested = stopRequested;
-  steps.OnEntry = [&](std::uint16_t slot, std::int32_t offset) {
-    rows.push_back({slot, offset, ReadEntryHeader(archive, offset)});
+  steps.stopRequested = stopRequested;
+  steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
+    rows.push_back({slot, offset, readEntryHeader(archive, offset)});
   };
-  WalkOffsetTable(archive, steps);
+  walkOffsetTable(archive, steps);
   return rows;
 }
 

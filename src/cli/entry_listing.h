@@ -10,12 +10,12 @@ namespace zandrop::cli {
 
 // One row of the entry list: the entry's slot, offset and header.
 struct ListedEntry {
-  std::uint16_t Slot = 0;
-  std::int32_t Offset = 0;
-  EntryHeader Header;
+  std::uint16_t slot = 0;
+  std::int32_t offset = 0;
+  EntryHeader header;
 };
 
 // The rows the window's entry list would show for the archive, in table order.
-std::vector<ListedEntry> ListEntries(TArchive& archive, const std::function<bool()>& stopRequested);
+std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool()>& stopRequested);
 
 }  // namespace zandrop::cli

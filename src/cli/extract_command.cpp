@@ -14,34 +14,34 @@ namespace zandrop::cli {
 
 namespace {
 
-bool IsFolder(const std::string& path) {
+bool isFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void ReportEntryFailure(const std::string& archivePath, unsigned entryNumber, const char* message) {
-  ReportError(archivePath + ": entry " + std::to_string(entryNumber) + ": " + message);
+void reportEntryFailure(const std::string& archivePath, unsigned entryNumber, const char* message) {
+  reportError(archivePath + ": entry " + std::to_string(entryNumber) + ": " + message);
 }
 
 // Every entry in table order, numbered slot + 1; the first failure ends the run.
-int ExtractAllEntries(TArchive& archive, const ExtractionTarget& target) {
-  TProgressLine progress;
+int extractAllEntries(Archive& archive, const ExtractionTarget& target) {
+  ProgressLine progress;
   std::size_t written = 0;
   std::uint16_t entryNumber = 0;
   TableWalkSteps steps;
-  steps.StopRequested = InterruptRequested;
-  steps.OnEntry = [&](std::uint16_t slot, std::int32_t offset) {
+  steps.stopRequested = interruptRequested;
+  steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
     entryNumber = static_cast<std::uint16_t>(slot + 1);
-    progress.Show([&] { return "Extracting file: " + std::to_string(entryNumber); });
-    const std::int32_t storedSize = ReadEntryHeader(archive, offset).StoredSize;
-    ExtractEntryFile(archive, offset, storedSize, entryNumber, target);
+    progress.show([&] { return "Extracting file: " + std::to_string(entryNumber); });
+    const std::int32_t storedSize = readEntryHeader(archive, offset).storedSize;
+    extractEntryFile(archive, offset, storedSize, entryNumber, target);
     ++written;
   };
   try {
-    WalkOffsetTable(archive, steps);
-  } catch (const TFailure& failure) {
-    progress.Clear();
-    ReportEntryFailure(archive.Path(), entryNumber, failure.what());
+    walkOffsetTable(archive, steps);
+  } catch (const Failure& failure) {
+    progress.clear();
+    reportEntryFailure(archive.path(), entryNumber, failure.what());
     return kExitEntryFailed;
   }
   return kExitSuccess;
@@ -49,27 +49,27 @@ int ExtractAllEntries(TArchive& archive, const ExtractionTarget& target) {
 
 // The listed rows named in rows, numbered by row index; a failing row is
 // reported and the others are still written.
-int ExtractRows(TArchive& archive, const ExtractionTarget& target,
+int extractRows(Archive& archive, const ExtractionTarget& target,
                 const std::vector<std::uint32_t>& rows) {
-  const std::vector<ListedEntry> listed = ListEntries(archive, InterruptRequested);
-  if (InterruptRequested()) return kExitSuccess;
+  const std::vector<ListedEntry> listed = listEntries(archive, interruptRequested);
+  if (interruptRequested()) return kExitSuccess;
   if (!rows.empty() && rows.back() >= listed.size()) {
-    ReportError("row " + std::to_string(rows.back()) + " does not exist: " + archive.Path() +
+    reportError("row " + std::to_string(rows.back()) + " does not exist: " + archive.path() +
                 " has " + std::to_string(listed.size()) + " rows, numbered from 0");
     return kExitUsage;
   }
-  TProgressLine progress;
+  ProgressLine progress;
   int status = kExitSuccess;
   for (const std::uint32_t row : rows) {
-    if (InterruptRequested()) break;
-    progress.Show([&] { return "Extracting file: " + std::to_string(row); });
+    if (interruptRequested()) break;
+    progress.show([&] { return "Extracting file: " + std::to_string(row); });
     const ListedEntry& entry = listed[row];
     try {
-      ExtractEntryFile(archive, entry.Offset, entry.Header.StoredSize,
+      extractEntryFile(archive, entry.offset, entry.header.storedSize,
                        static_cast<std::uint16_t>(row), target);
-    } catch (const TFailure& failure) {
-      progress.Clear();
-      ReportEntryFailure(archive.Path(), row, failure.what());
+    } catch (const Failure& failure) {
+      progress.clear();
+      reportEntryFailure(archive.path(), row, failure.what());
       status = kExitEntryFailed;
     }
   }
@@ -78,25 +78,25 @@ int ExtractRows(TArchive& archive, const ExtractionTarget& target,
 
 }  // namespace
 
-int RunExtract(const CliOptions& options) {
-  if (!IsFolder(options.OutputFolder)) {
-    ReportError("output folder " + options.OutputFolder + " does not exist");
+int runExtract(const CliOptions& options) {
+  if (!isFolder(options.outputFolder_)) {
+    reportError("output folder " + options.outputFolder_ + " does not exist");
     return kExitUsage;
   }
-  const bool ripperMode = options.RipperMode.value_or(RipperModeForArchive(options.ArchivePath));
-  const ExtractionTarget target{ripperMode, FolderWithSeparator(options.OutputFolder),
-                                options.ArchivePath, ModeSuffix(ripperMode, options.Extension)};
+  const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
+  const ExtractionTarget target{ripperMode, folderWithSeparator(options.outputFolder_),
+                                options.archivePath, modeSuffix(ripperMode, options.extension)};
   int status = kExitSuccess;
   try {
-    TArchive archive = OpenArchive(options.ArchivePath);
-    status = options.Rows ? ExtractRows(archive, target, *options.Rows)
-                          : ExtractAllEntries(archive, target);
-  } catch (const TFailure& failure) {
-    ReportError(failure.what());
+    Archive archive = openArchive(options.archivePath);
+    status = options.rows ? extractRows(archive, target, *options.rows)
+                          : extractAllEntries(archive, target);
+  } catch (const Failure& failure) {
+    reportError(failure.what());
     return kExitUsage;
   }
-  if (status == kExitSuccess && InterruptRequested()) {
-    ReportError("interrupted");
+  if (status == kExitSuccess && interruptRequested()) {
+    reportError("interrupted");
     return kExitInterrupted;
   }
   return status;

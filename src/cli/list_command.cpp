@@ -12,7 +12,7 @@ namespace {
 
 // Formatting 65,535 rows through printf costs more than reading the archive;
 // to_chars with hand-made padding is many times cheaper.
-void AppendNumber(std::string& out, long long value, std::size_t width = 0) {
+void appendNumber(std::string& out, long long value, std::size_t width = 0) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
@@ -20,50 +20,50 @@ void AppendNumber(std::string& out, long long value, std::size_t width = 0) {
   out.append(digits, length);
 }
 
-void AppendTableRow(std::string& out, std::size_t row, const ListedEntry& entry) {
-  AppendNumber(out, static_cast<long long>(row + 1), 5);
+void appendTableRow(std::string& out, std::size_t row, const ListedEntry& entry) {
+  appendNumber(out, static_cast<long long>(row + 1), 5);
   out += "  ";
-  AppendNumber(out, entry.Slot, 5);
+  appendNumber(out, entry.slot, 5);
   out += "  ";
-  AppendNumber(out, entry.Offset, 11);
+  appendNumber(out, entry.offset, 11);
   out += "  ";
-  AppendNumber(out, entry.Header.StoredSize, 11);
+  appendNumber(out, entry.header.storedSize, 11);
   out += "  ";
-  AppendNumber(out, entry.Header.OriginalSize, 13);
+  appendNumber(out, entry.header.originalSize, 13);
   out += "  ";
-  AppendNumber(out, entry.Header.EntryType, 5);
+  appendNumber(out, entry.header.entryType, 5);
   out += '\n';
 }
 
-void AppendJsonRow(std::string& out, std::size_t row, const ListedEntry& entry) {
+void appendJsonRow(std::string& out, std::size_t row, const ListedEntry& entry) {
   out += "  {\"id\": ";
-  AppendNumber(out, static_cast<long long>(row + 1));
+  appendNumber(out, static_cast<long long>(row + 1));
   out += ", \"slot\": ";
-  AppendNumber(out, entry.Slot);
+  appendNumber(out, entry.slot);
   out += ", \"offset\": ";
-  AppendNumber(out, entry.Offset);
+  appendNumber(out, entry.offset);
   out += ", \"stored_size\": ";
-  AppendNumber(out, entry.Header.StoredSize);
+  appendNumber(out, entry.header.storedSize);
   out += ", \"original_size\": ";
-  AppendNumber(out, entry.Header.OriginalSize);
+  appendNumber(out, entry.header.originalSize);
   out += ", \"type\": ";
-  AppendNumber(out, entry.Header.EntryType);
+  appendNumber(out, entry.header.entryType);
   out += '}';
 }
 
-std::string FormatTable(const std::vector<ListedEntry>& rows) {
+std::string formatTable(const std::vector<ListedEntry>& rows) {
   std::string out = "   ID   Slot       Offset  Stored size  Original size   Type\n";
   out.reserve(out.size() + rows.size() * 64);
-  for (std::size_t i = 0; i < rows.size(); ++i) AppendTableRow(out, i, rows[i]);
+  for (std::size_t i = 0; i < rows.size(); ++i) appendTableRow(out, i, rows[i]);
   return out;
 }
 
-std::string FormatJson(const std::vector<ListedEntry>& rows) {
+std::string formatJson(const std::vector<ListedEntry>& rows) {
   if (rows.empty()) return "[]\n";
   std::string out = "[\n";
   out.reserve(rows.size() * 112);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    AppendJsonRow(out, i, rows[i]);
+    appendJsonRow(out, i, rows[i]);
     out += i + 1 < rows.size() ? ",\n" : "\n";
   }
   out += "]\n";
@@ -72,22 +72,22 @@ std::string FormatJson(const std::vector<ListedEntry>& rows) {
 
 }  // namespace
 
-int RunList(const CliOptions& options) {
+int runList(const CliOptions& options) {
   std::vector<ListedEntry> rows;
   try {
-    TArchive archive = OpenArchive(options.ArchivePath);
-    rows = ListEntries(archive, InterruptRequested);
-  } catch (const TFailure& failure) {
-    ReportError(failure.what());
+    Archive archive = openArchive(options.archivePath);
+    rows = listEntries(archive, interruptRequested);
+  } catch (const Failure& failure) {
+    reportError(failure.what());
     return kExitUsage;
   }
-  if (InterruptRequested()) {
-    ReportError("interrupted");
+  if (interruptRequested()) {
+    reportError("interrupted");
     return kExitInterrupted;
   }
-  const std::string text = options.Json ? FormatJson(rows) : FormatTable(rows);
+  const std::string text = options.json ? formatJson(rows) : formatTable(rows);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    ReportError("cannot write the list to standard output");
+    reportError("cannot write the list to standard output");
     return kExitEntryFailed;
   }
   return kExitSuccess;

@@ -13,17 +13,17 @@ namespace zandrop::cli {
 
 namespace {
 
-volatile std::sig_atomic_t interruptRequested = 0;
+volatile std::sig_atomic_t interruptFlag = 0;
 
-extern "C" void OnInterrupt(int) { interruptRequested = 1; }
+extern "C" void onInterrupt(int) { interruptFlag = 1; }
 
 }  // namespace
 
-bool InterruptRequested() { return interruptRequested != 0; }
+bool interruptRequested() { return interruptFlag != 0; }
 
-void InstallInterruptHandlers() {
+void installInterruptHandlers() {
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
+  action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
@@ -33,7 +33,7 @@ void InstallInterruptHandlers() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void ReportError(const std::string& message) {
+void reportError(const std::string& message) {
   std::fprintf(stderr, "zandrop-cli: %s\n", message.c_str());
 }
 
@@ -41,26 +41,26 @@ void ReportError(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace zandrop::cli;
-  InstallInterruptHandlers();
+  installInterruptHandlers();
   CliOptions options;
   try {
-    options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const TUsageError& error) {
-    ReportError(error.what());
+    options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& error) {
+    reportError(error.what());
     std::fputs("Try 'zandrop-cli --help'.\n", stderr);
     return kExitUsage;
   }
-  switch (options.Command) {
+  switch (options.command) {
     case CliCommand::Help:
-      std::fputs(UsageText().c_str(), stdout);
+      std::fputs(usageText().c_str(), stdout);
       return kExitSuccess;
     case CliCommand::Version:
       std::printf("zandrop-cli %s\n", ZANDROP_VERSION);
       return kExitSuccess;
     case CliCommand::List:
-      return RunList(options);
+      return runList(options);
     case CliCommand::Extract:
-      return RunExtract(options);
+      return runExtract(options);
   }
   return kExitUsage;
 }

@@ -6,17 +6,17 @@
 
 namespace zandrop::cli {
 
-TProgressLine::TProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+ProgressLine::ProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
 
-TProgressLine::~TProgressLine() { Clear(); }
+ProgressLine::~ProgressLine() { clear(); }
 
-void TProgressLine::Draw(const std::string& text) {
+void ProgressLine::draw(const std::string& text) {
   std::fprintf(stderr, "\r\033[K%s", text.c_str());
   std::fflush(stderr);
   shown_ = true;
 }
 
-void TProgressLine::Clear() {
+void ProgressLine::clear() {
   if (!shown_) return;
   std::fputs("\r\033[K", stderr);
   std::fflush(stderr);

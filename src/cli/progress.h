@@ -7,27 +7,27 @@ namespace zandrop::cli {
 
 // A progress line on stderr, redrawn at most ten times a second, and only
 // when stderr is a terminal: logs and pipes get the messages alone.
-class TProgressLine {
+class ProgressLine {
  public:
-  TProgressLine();
-  ~TProgressLine();
-  TProgressLine(const TProgressLine&) = delete;
-  TProgressLine& operator=(const TProgressLine&) = delete;
+  ProgressLine();
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
 
   // The text is built only when the line is due for a redraw.
   template <typename MakeText>
-  void Show(MakeText makeText) {
+  void show(MakeText makeText) {
     if (!enabled_) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextDraw_) return;
     nextDraw_ = now + std::chrono::milliseconds(100);
-    Draw(makeText());
+    draw(makeText());
   }
   // Removes the line, so a message can take its place.
-  void Clear();
+  void clear();
 
  private:
-  void Draw(const std::string& text);
+  void draw(const std::string& text);
 
   bool enabled_ = false;
   bool shown_ = false;

@@ -6,14 +6,14 @@
 
 namespace zandrop {
 
-std::string ArchiveFileName(std::string_view archivePath) {
+std::string archiveFileName(std::string_view archivePath) {
   const auto slash = archivePath.rfind('/');
   return std::string(slash == std::string_view::npos ? archivePath
                                                      : archivePath.substr(slash + 1));
 }
 
-bool RipperModeForArchive(std::string_view archivePath) {
-  const std::string name = ArchiveFileName(archivePath);
+bool ripperModeForArchive(std::string_view archivePath) {
+  const std::string name = archiveFileName(archivePath);
   const auto dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   // Only ASCII capitals fold; other letters compare as they are.
@@ -22,21 +22,21 @@ bool RipperModeForArchive(std::string_view archivePath) {
   return extension != ".vox";
 }
 
-std::string EntryFilePath(std::string_view folder, std::string_view archivePath,
+std::string entryFilePath(std::string_view folder, std::string_view archivePath,
                           std::uint16_t entryNumber, std::string_view suffix) {
   std::string path(folder);
-  path += ArchiveFileName(archivePath);
+  path += archiveFileName(archivePath);
   path += '_';
   path += std::to_string(entryNumber);
   path += suffix;
   return path;
 }
 
-void CheckSuffix(std::string_view suffix) {
-  if (suffix.find('/') != std::string_view::npos) throw SuffixLeavesFolder(std::string(suffix));
+void checkSuffix(std::string_view suffix) {
+  if (suffix.find('/') != std::string_view::npos) throw suffixLeavesFolder(std::string(suffix));
 }
 
-std::string FolderWithSeparator(std::string_view folder) {
+std::string folderWithSeparator(std::string_view folder) {
   if (folder.empty()) return "./";
   std::string result(folder);
   while (result.size() > 1 && result.back() == '/') result.pop_back();

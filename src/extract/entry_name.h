@@ -10,21 +10,21 @@ inline constexpr std::string_view kVoiceSuffix = ".wav";
 inline constexpr std::string_view kDefaultUserExtension = ".___";
 
 // The part of a path after its last "/" (the whole path when it has none).
-std::string ArchiveFileName(std::string_view archivePath);
+std::string archiveFileName(std::string_view archivePath);
 
 // Archives named *.vox (any letter case) hold voice entries; everything
 // else, a name without an extension included, is opened in ripper mode.
-bool RipperModeForArchive(std::string_view archivePath);
+bool ripperModeForArchive(std::string_view archivePath);
 
 // folder (ending in "/") + archive file name + "_" + number + suffix, the
 // suffix taken verbatim. Never fails.
-std::string EntryFilePath(std::string_view folder, std::string_view archivePath,
+std::string entryFilePath(std::string_view folder, std::string_view archivePath,
                           std::uint16_t entryNumber, std::string_view suffix);
 
 // Throws when a suffix would put the file outside its folder.
-void CheckSuffix(std::string_view suffix);
+void checkSuffix(std::string_view suffix);
 
 // A folder path with exactly one trailing "/" ("/" stays "/", "" is "./").
-std::string FolderWithSeparator(std::string_view folder);
+std::string folderWithSeparator(std::string_view folder);
 
 }  // namespace zandrop

@@ -6,17 +6,17 @@
 
 namespace zandrop {
 
-std::string ExtractEntryFile(TArchive& archive, std::int32_t entryOffset,
+std::string extractEntryFile(Archive& archive, std::int32_t entryOffset,
                              std::int32_t storedSize, std::uint16_t entryNumber,
                              const ExtractionTarget& target) {
-  CheckSuffix(target.Suffix);
-  const TEntryPayload payload = ReadEntryPayload(archive, entryOffset, storedSize, target.RipperMode);
-  std::string path = EntryFilePath(target.Folder, target.ArchivePath, entryNumber, target.Suffix);
-  SaveEntryFile(archive, payload, path);
+  checkSuffix(target.suffix);
+  const EntryPayload payload = readEntryPayload(archive, entryOffset, storedSize, target.ripperMode);
+  std::string path = entryFilePath(target.folder, target.archivePath, entryNumber, target.suffix);
+  saveEntryFile(archive, payload, path);
   return path;
 }
 
-std::string ModeSuffix(bool ripperMode, const std::string& userExtension) {
+std::string modeSuffix(bool ripperMode, const std::string& userExtension) {
   return ripperMode ? userExtension : std::string(kVoiceSuffix);
 }
 

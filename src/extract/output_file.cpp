@@ -17,14 +17,14 @@ namespace zandrop {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Temporary names are short and fixed in shape, so a final name close to the
 // file-name length limit still has a temporary name that fits.
-std::string NextTempName() {
+std::string nextTempName() {
   static const std::string prefix = ".zandrop-" + std::to_string(::getpid()) + "-";
   static std::atomic<unsigned long> counter{0};
   return prefix + std::to_string(counter++) + ".part";
@@ -32,7 +32,7 @@ std::string NextTempName() {
 
 // A file in the way that the user could not overwrite in place is kept:
 // replacing it by rename would bypass its protection.
-bool MayReplace(const std::string& path) {
+bool mayReplace(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
   if (S_ISDIR(info.st_mode)) return false;
@@ -42,7 +42,7 @@ bool MayReplace(const std::string& path) {
 
 // Links a file opened with O_TMPFILE under path. AT_EMPTY_PATH needs a
 // capability most users lack; the /proc name of the descriptor does not.
-bool LinkAnonymous(int fd, const std::string& path) {
+bool linkAnonymous(int fd, const std::string& path) {
   static std::atomic<bool> emptyPathAllowed{true};
   if (emptyPathAllowed && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
   if (emptyPathAllowed && errno != ENOENT && errno != EPERM) return false;
@@ -51,52 +51,52 @@ bool LinkAnonymous(int fd, const std::string& path) {
   return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool CanLinkAnonymous() {
+bool canLinkAnonymous() {
   static const bool procAvailable = ::access("/proc/self/fd", F_OK) == 0;
   return procAvailable;
 }
 
 }  // namespace
 
-bool IsOutputFull(int error) noexcept {
+bool isOutputFull(int error) noexcept {
   return error == ENOSPC || error == EFBIG || error == EDQUOT;
 }
 
-TOutputFile::TOutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
-  const std::string folder = FolderOf(finalPath_);
+OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
+  const std::string folder = folderOf(finalPath_);
   // A file without a name is invisible until it is complete, and the kernel
   // removes it by itself if the program dies while writing it.
-  if (CanLinkAnonymous()) {
+  if (canLinkAnonymous()) {
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       anonymous_ = true;
       return;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw CannotCreateFile(finalPath_);
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw cannotCreateFile(finalPath_);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath_ = folder + NextTempName();
+    tempPath_ = folder + nextTempName();
     fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ >= 0) return;
     if (errno != EEXIST) break;
   }
   tempPath_.clear();
-  throw CannotCreateFile(finalPath_);
+  throw cannotCreateFile(finalPath_);
 }
 
-TOutputFile::~TOutputFile() {
+OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-void TOutputFile::Write(std::span<const std::byte> first, std::span<const std::byte> second) {
+void OutputFile::write(std::span<const std::byte> first, std::span<const std::byte> second) {
   // One gathered write puts a lead byte and the bytes behind it out together.
   while (!first.empty() || !second.empty()) {
     iovec parts[2] = {{const_cast<std::byte*>(first.data()), first.size()},
                       {const_cast<std::byte*>(second.data()), second.size()}};
     const ssize_t put = ::writev(fd_, parts, 2);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw StreamWriteError();
+    if (put <= 0) throw streamWriteError();
     auto done = static_cast<std::size_t>(put);
     const std::size_t fromFirst = std::min(done, first.size());
     first = first.subspan(fromFirst);
@@ -104,42 +104,42 @@ void TOutputFile::Write(std::span<const std::byte> first, std::span<const std::b
   }
 }
 
-void TOutputFile::CloseFile() {
+void OutputFile::closeFile() {
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) throw StreamWriteError();
+  if (::close(fd) != 0) throw streamWriteError();
 }
 
-void TOutputFile::Commit() {
+void OutputFile::commit() {
   // Most names are new: taking a free name needs no look at it first. An
   // existing file is replaced by rename, so it is never seen half written.
   if (anonymous_) {
-    if (LinkAnonymous(fd_, finalPath_)) {
+    if (linkAnonymous(fd_, finalPath_)) {
       const int fd = std::exchange(fd_, -1);
       ::close(fd);  // the bytes are already in the file; a local close cannot lose them
       return;
     }
-    if (errno != EEXIST) throw CannotCreateFile(finalPath_);
-    if (!MayReplace(finalPath_)) throw CannotCreateFile(finalPath_);
-    const std::string folder = FolderOf(finalPath_);
+    if (errno != EEXIST) throw cannotCreateFile(finalPath_);
+    if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_);
+    const std::string folder = folderOf(finalPath_);
     for (int attempt = 0; tempPath_.empty(); ++attempt) {
-      const std::string candidate = folder + NextTempName();
-      if (LinkAnonymous(fd_, candidate)) {
+      const std::string candidate = folder + nextTempName();
+      if (linkAnonymous(fd_, candidate)) {
         tempPath_ = candidate;
       } else if (errno != EEXIST || attempt == 100) {
-        throw CannotCreateFile(finalPath_);
+        throw cannotCreateFile(finalPath_);
       }
     }
-    CloseFile();
+    closeFile();
   } else {
-    CloseFile();
+    closeFile();
     if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) == 0) {
       tempPath_.clear();
       return;
     }
-    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) throw CannotCreateFile(finalPath_);
-    if (!MayReplace(finalPath_)) throw CannotCreateFile(finalPath_);
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) throw cannotCreateFile(finalPath_);
+    if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_);
   }
-  if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) throw CannotCreateFile(finalPath_);
+  if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) throw cannotCreateFile(finalPath_);
   tempPath_.clear();
 }
 

@@ -11,24 +11,24 @@ namespace zandrop {
 // otherwise. Commit() gives it the final name, replacing a file there; if that
 // never happens, the destructor removes it, so an unfinished file is never
 // seen under the final name.
-class TOutputFile {
+class OutputFile {
  public:
   // Throws "Cannot create file <finalPath>" when the file cannot be created
   // or an existing file there may not be replaced.
-  explicit TOutputFile(std::string finalPath);
-  TOutputFile(const TOutputFile&) = delete;
-  TOutputFile& operator=(const TOutputFile&) = delete;
-  ~TOutputFile();
+  explicit OutputFile(std::string finalPath);
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
 
-  int Descriptor() const noexcept { return fd_; }
+  int descriptor() const noexcept { return fd_; }
   // Writes all of first, then all of second, or throws "Stream write error".
-  void Write(std::span<const std::byte> first, std::span<const std::byte> second = {});
+  void write(std::span<const std::byte> first, std::span<const std::byte> second = {});
   // Closes the file and puts it in place; throws "Stream write error" or
   // "Cannot create file <finalPath>".
-  void Commit();
+  void commit();
 
  private:
-  void CloseFile();
+  void closeFile();
 
   std::string finalPath_;
   std::string tempPath_;  // the temporary name, while the file has one
@@ -37,6 +37,6 @@ class TOutputFile {
 };
 
 // Whether an errno value says the output, not the input, failed.
-bool IsOutputFull(int error) noexcept;
+bool isOutputFull(int error) noexcept;
 
 }  // namespace zandrop

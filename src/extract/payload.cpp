@@ -4,29 +4,29 @@
 
 namespace zandrop {
 
-TEntryPayload ReadEntryPayload(TArchive& archive, std::int32_t entryOffset,
+EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset,
                                std::int32_t storedSize, bool ripperMode) {
-  if (storedSize < 0) throw OutOfMemoryWhileExpanding();
-  if (!ripperMode && storedSize == 0) throw EmptyVoiceEntry();
-  if (entryOffset < 0) throw StreamReadError();
+  if (storedSize < 0) throw outOfMemoryWhileExpanding();
+  if (!ripperMode && storedSize == 0) throw emptyVoiceEntry();
+  if (entryOffset < 0) throw streamReadError();
 
-  TEntryPayload payload;
-  payload.SourceOffset = entryOffset + kEntryHeaderSize;
-  payload.CopyCount = storedSize;
+  EntryPayload payload;
+  payload.sourceOffset = entryOffset + kEntryHeaderSize;
+  payload.copyCount = storedSize;
   if (!ripperMode) {
-    payload.LeadByte = kVoiceLeadByte;
-    payload.SourceOffset += 1;  // the stored first byte is replaced, never read
-    payload.CopyCount -= 1;
+    payload.leadByte = kVoiceLeadByte;
+    payload.sourceOffset += 1;  // the stored first byte is replaced, never read
+    payload.copyCount -= 1;
   }
   // The size is checked against the file before any memory or file exists,
   // so a hostile size costs nothing.
-  if (payload.CopyCount > 0 && payload.SourceOffset + payload.CopyCount > archive.Size())
-    throw StreamReadError();
+  if (payload.copyCount > 0 && payload.sourceOffset + payload.copyCount > archive.size())
+    throw streamReadError();
   // A small payload is pulled into the read window now, so a file that shrank
   // since it was opened fails here, before the output file is created.
-  if (payload.CopyCount > 0 && payload.CopyCount <= static_cast<std::int64_t>(TArchive::kWindowSize)) {
-    const auto count = static_cast<std::size_t>(payload.CopyCount);
-    if (archive.ViewAt(payload.SourceOffset, count).size() != count) throw StreamReadError();
+  if (payload.copyCount > 0 && payload.copyCount <= static_cast<std::int64_t>(Archive::kWindowSize)) {
+    const auto count = static_cast<std::size_t>(payload.copyCount);
+    if (archive.viewAt(payload.sourceOffset, count).size() != count) throw streamReadError();
   }
   return payload;
 }

@@ -16,21 +16,21 @@ inline constexpr std::byte kVoiceLeadByte{0x52};  // 'R'
 inline constexpr std::int64_t kEntryHeaderSize = 10;
 
 // An entry's output, checked against the archive: an optional lead byte, then
-// CopyCount archive bytes from SourceOffset. The bytes are copied when the
+// copyCount archive bytes from sourceOffset. The bytes are copied when the
 // file is saved, in bounded pieces, so memory does not grow with the entry.
-struct TEntryPayload {
-  std::optional<std::byte> LeadByte;
-  std::int64_t SourceOffset = 0;
-  std::int64_t CopyCount = 0;
+struct EntryPayload {
+  std::optional<std::byte> leadByte;
+  std::int64_t sourceOffset = 0;
+  std::int64_t copyCount = 0;
 
-  std::int64_t Size() const noexcept { return (LeadByte ? 1 : 0) + CopyCount; }
+  std::int64_t size() const noexcept { return (leadByte ? 1 : 0) + copyCount; }
 };
 
 // Checks the entry against the archive before anything is reserved or
 // written. Throws "Out of memory while expanding memory stream" for a negative
 // stored size, an empty-entry failure for a voice entry of size 0, and
 // "Stream read error" for a negative offset or bytes past the end of the file.
-TEntryPayload ReadEntryPayload(TArchive& archive, std::int32_t entryOffset,
+EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset,
                                std::int32_t storedSize, bool ripperMode);
 
 }  // namespace zandrop

@@ -7,7 +7,7 @@
 
 namespace zandrop {
 
-std::int32_t StrToInt32(std::string_view text) {
+std::int32_t strToInt32(std::string_view text) {
   // from_chars takes a "-" but no "+"; a "+" may stand only before the digits.
   const std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
   std::int32_t value = 0;
@@ -15,7 +15,7 @@ std::int32_t StrToInt32(std::string_view text) {
   const auto [stop, error] = std::from_chars(digits.data(), end, value);
   const bool signTwice = text.starts_with('+') && digits.starts_with('-');
   if (digits.empty() || signTwice || error != std::errc() || stop != end)
-    throw NotAValidInteger(std::string(text));
+    throw notAValidInteger(std::string(text));
   return value;
 }
 

@@ -7,6 +7,6 @@ namespace zandrop {
 
 // A list text turned back into the number it shows: decimal, an optional
 // sign, nothing else. Throws "'<text>' is not a valid integer value".
-std::int32_t StrToInt32(std::string_view text);
+std::int32_t strToInt32(std::string_view text);
 
 }  // namespace zandrop

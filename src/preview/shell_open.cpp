@@ -5,7 +5,7 @@
 
 namespace zandrop {
 
-bool OpenWithAssociatedProgram(const QString& path, const QString& /*params*/,
+bool openWithAssociatedProgram(const QString& path, const QString& /*params*/,
                                const QString& /*folder*/, int /*showCommand*/) {
   // A file URL carries the path whole, spaces and any length included.
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -9,7 +9,7 @@ namespace zandrop {
 // params, folder and showCommand are accepted for callers that pass them;
 // the desktop's associations take the file alone. Returns true when the
 // desktop took the file.
-bool OpenWithAssociatedProgram(const QString& path, const QString& params, const QString& folder,
+bool openWithAssociatedProgram(const QString& path, const QString& params, const QString& folder,
                                int showCommand);
 
 }  // namespace zandrop

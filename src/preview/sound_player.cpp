@@ -10,7 +10,7 @@ namespace {
 
 // The device stays open between sounds: closing it waits for two buffer
 // periods. It is reopened only for a sound of another format.
-struct TSoundDevice {
+struct SoundDevice {
   bool audioStarted = false;
   SDL_AudioDeviceID id = 0;
   SDL_AudioSpec spec{};
@@ -19,19 +19,19 @@ struct TSoundDevice {
   Uint64 endTicks = 0;  // when the queued sound and the device buffer run out
 };
 
-TSoundDevice device;
+SoundDevice device;
 
-bool SameFormat(const SDL_AudioSpec& a, const SDL_AudioSpec& b) {
+bool sameFormat(const SDL_AudioSpec& a, const SDL_AudioSpec& b) {
   return a.freq == b.freq && a.format == b.format && a.channels == b.channels;
 }
 
-bool StartAudio() {
+bool startAudio() {
   if (!device.audioStarted) device.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   return device.audioStarted;
 }
 
-bool OpenDeviceFor(const SDL_AudioSpec& wanted) {
-  if (device.id != 0 && SameFormat(device.spec, wanted)) return true;
+bool openDeviceFor(const SDL_AudioSpec& wanted) {
+  if (device.id != 0 && sameFormat(device.spec, wanted)) return true;
   if (device.id != 0) SDL_CloseAudioDevice(device.id);
   SDL_AudioSpec obtained{};
   device.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
@@ -45,14 +45,14 @@ bool OpenDeviceFor(const SDL_AudioSpec& wanted) {
 
 }  // namespace
 
-void StartSound(const std::string& path) {
-  StopSound();
-  if (!StartAudio()) return;
+void startSound(const std::string& path) {
+  stopSound();
+  if (!startAudio()) return;
   SDL_AudioSpec spec{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
   if (SDL_LoadWAV(path.c_str(), &spec, &samples, &length) == nullptr) return;
-  if (OpenDeviceFor(spec) && SDL_QueueAudio(device.id, samples, length) == 0) {
+  if (openDeviceFor(spec) && SDL_QueueAudio(device.id, samples, length) == 0) {
     const double seconds = length / device.bytesPerSecond + device.bufferSeconds;
     device.endTicks = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000.0) + 1;
     SDL_PauseAudioDevice(device.id, 0);
@@ -60,7 +60,7 @@ void StartSound(const std::string& path) {
   SDL_FreeWAV(samples);
 }
 
-bool SoundPlaying() {
+bool soundPlaying() {
   if (device.id == 0) return false;
   if (SDL_GetQueuedAudioSize(device.id) > 0) return true;
   // The queue is empty once the device has taken the last samples; its
@@ -68,14 +68,14 @@ bool SoundPlaying() {
   return SDL_GetTicks64() < device.endTicks;
 }
 
-void StopSound() {
+void stopSound() {
   if (device.id == 0) return;
   SDL_PauseAudioDevice(device.id, 1);
   SDL_ClearQueuedAudio(device.id);
   device.endTicks = 0;
 }
 
-void CloseSoundDevice() {
+void closeSoundDevice() {
   if (device.id != 0) SDL_CloseAudioDevice(device.id);
   device.id = 0;
   if (device.audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);

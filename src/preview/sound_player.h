@@ -10,15 +10,15 @@ namespace zandrop {
 // nothing and is not reported.
 
 // Starts the WAV file at path, ending any sound that still plays; returns at once.
-void StartSound(const std::string& path);
+void startSound(const std::string& path);
 
 // True while a sound of the program still plays, the device's buffer included.
-bool SoundPlaying();
+bool soundPlaying();
 
 // Ends the sound at once; nothing happens when none plays.
-void StopSound();
+void stopSound();
 
 // Releases the audio device; the program calls it once, at its end.
-void CloseSoundDevice();
+void closeSoundDevice();
 
 }  // namespace zandrop

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
@@ -44,20 +44,20 @@ const std::string kArchiveName = "VOICE.VOX";
 // first letter as it is, the rest in lower case.
 const QString kTitle = QStringLiteral("extract_window_tests");
 
-FileMap ReadFolder(const fs::path& folder) {
+FileMap readFolder(const fs::path& folder) {
   FileMap files;
-  for (const std::string& name : ListFolder(folder)) files[name] = ReadFile(folder / name);
+  for (const std::string& name : listFolder(folder)) files[name] = readFile(folder / name);
   return files;
 }
 
-QStringList Names(const fs::path& folder) {
+QStringList names(const fs::path& folder) {
   QStringList names;
-  for (const std::string& name : ListFolder(folder)) names << QString::fromStdString(name);
+  for (const std::string& name : listFolder(folder)) names << QString::fromStdString(name);
   return names;
 }
 
 // Empty when the two are the same; otherwise says which names differ and how.
-QString Difference(const FileMap& actual, const FileMap& expected) {
+QString difference(const FileMap& actual, const FileMap& expected) {
   QStringList problems;
   for (const auto& [name, bytes] : expected) {
     const auto found = actual.find(name);
@@ -75,32 +75,32 @@ QString Difference(const FileMap& actual, const FileMap& expected) {
 
 #define COMPARE_FILES(actual, expected)                      \
   do {                                                       \
-    const QString difference = Difference(actual, expected); \
+    const QString difference = difference(actual, expected); \
     QVERIFY2(difference.isEmpty(), qPrintable(difference));  \
   } while (false)
 
 // The output of a voice entry: "R" in place of the first stored byte.
-std::string Voice(const std::string& stored) { return "R" + stored.substr(1); }
+std::string voice(const std::string& stored) { return "R" + stored.substr(1); }
 
-std::string EntryFile(int number, const std::string& suffix) {
+std::string entryFile(int number, const std::string& suffix) {
   return kArchiveName + "_" + std::to_string(number) + suffix;
 }
 
 // Small payloads that differ from one another and never start with "R", so
 // both a swapped entry and a missing voice lead show.
-std::string SmallPayload(int index) { return "x" + std::to_string(index) + "-payload"; }
+std::string smallPayload(int index) { return "x" + std::to_string(index) + "-payload"; }
 
-std::vector<std::string> SmallPayloads(int count) {
+std::vector<std::string> smallPayloads(int count) {
   std::vector<std::string> payloads;
-  for (int i = 0; i < count; ++i) payloads.push_back(SmallPayload(i));
+  for (int i = 0; i < count; ++i) payloads.push_back(smallPayload(i));
   return payloads;
 }
 
 // An archive of the given entries in slots 0, 1, 2, ... with no empty slot.
-std::string ArchiveOf(const std::vector<std::string>& payloads) {
+std::string archiveOf(const std::vector<std::string>& payloads) {
   ArchiveBuilder builder;
-  for (const std::string& payload : payloads) builder.Entry(payload);
-  return builder.Stop().Build();
+  for (const std::string& payload : payloads) builder.entry(payload);
+  return builder.stop().build();
 }
 
 // Every modal box that opens while this lives is noted and answered with OK a
@@ -109,17 +109,17 @@ std::string ArchiveOf(const std::vector<std::string>& payloads) {
 class BoxAnswerer {
  public:
   BoxAnswerer() {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Poll(); });
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
     timer_.start(5);
   }
 
   // One line per box seen: object name, caption and text.
-  const QStringList& Seen() const { return seen_; }
+  const QStringList& seen() const { return seen_; }
 
-  static QString Line(const QString& text) { return "ErrorBox \"" + kTitle + "\": " + text; }
+  static QString line(const QString& text) { return "ErrorBox \"" + kTitle + "\": " + text; }
 
  private:
-  void Poll() {
+  void poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == answered_) return;
     answered_ = modal;
@@ -142,23 +142,23 @@ class BoxAnswerer {
 // that ended first leaves it false, and the test fails instead of waiting.
 class DuringCommand {
  public:
-  DuringCommand(const TForm1& form, std::function<bool()> ready, std::function<void()> action)
+  DuringCommand(const MainWindow& form, std::function<bool()> ready, std::function<void()> action)
       : form_(form), ready_(std::move(ready)), action_(std::move(action)) {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Poll(); });
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
     timer_.start(1);
   }
 
-  bool Done() const { return done_; }
+  bool done() const { return done_; }
 
  private:
-  void Poll() {
-    if (done_ || !form_.CommandRunning() || !ready_()) return;
+  void poll() {
+    if (done_ || !form_.commandRunning() || !ready_()) return;
     done_ = true;
     timer_.stop();
     action_();
   }
 
-  const TForm1& form_;
+  const MainWindow& form_;
   std::function<bool()> ready_;
   std::function<void()> action_;
   QTimer timer_;
@@ -166,36 +166,36 @@ class DuringCommand {
 };
 
 // Enabled state of every control a command may switch, plus whether Cancel is shown.
-QStringList ControlStates(const TForm1& form) {
+QStringList controlStates(const MainWindow& form) {
   QStringList states;
   for (QWidget* control : std::initializer_list<QWidget*>{
-           form.Button1, form.Button2, form.Button3, form.Button4, form.Button5, form.Button8,
-           form.CancBtn, form.Button6, form.Button7, form.def, form.Extent})
+           form.selectFileButton, form.extractAllButton, form.outputFolderButton, form.extractSelectedButton, form.playButton, form.runFileButton,
+           form.cancelButton, form.stopCurrentButton, form.stopAllButton, form.ripperModeBox, form.extensionEdit})
     states << control->objectName() + (control->isEnabled() ? " enabled" : " disabled");
-  states << QString("CancBtn ") + (form.CancBtn->isVisible() ? "shown" : "hidden");
+  states << QString("cancelButton ") + (form.cancelButton->isVisible() ? "shown" : "hidden");
   return states;
 }
 
-const QStringList kStatesWhileRunning = {"Button1 disabled", "Button2 disabled", "Button3 disabled",
-                                         "Button4 disabled", "Button5 disabled", "Button8 disabled",
-                                         "CancBtn enabled",  "Button6 enabled",  "Button7 enabled",
-                                         "def enabled",      "Extent enabled",   "CancBtn shown"};
+const QStringList kStatesWhileRunning = {"selectFileButton disabled", "extractAllButton disabled", "outputFolderButton disabled",
+                                         "extractSelectedButton disabled", "playButton disabled", "runFileButton disabled",
+                                         "cancelButton enabled",  "stopCurrentButton enabled",  "stopAllButton enabled",
+                                         "ripperModeBox enabled",      "extensionEdit enabled",   "cancelButton shown"};
 
-const QStringList kStatesAtRest = {"Button1 enabled", "Button2 enabled", "Button3 enabled",
-                                   "Button4 enabled", "Button5 enabled", "Button8 enabled",
-                                   "CancBtn enabled", "Button6 enabled", "Button7 enabled",
-                                   "def enabled",     "Extent enabled",  "CancBtn hidden"};
+const QStringList kStatesAtRest = {"selectFileButton enabled", "extractAllButton enabled", "outputFolderButton enabled",
+                                   "extractSelectedButton enabled", "playButton enabled", "runFileButton enabled",
+                                   "cancelButton enabled", "stopCurrentButton enabled", "stopAllButton enabled",
+                                   "ripperModeBox enabled",     "extensionEdit enabled",  "cancelButton hidden"};
 
 enum class Command { ExtractAll, ExtractSelected };
 
 // One case of Extract selected (or Extract all) that ends without a message box.
 struct QuietCase {
-  Command RunCommand = Command::ExtractSelected;
-  std::string Archive;  // empty: no archive is chosen at all
-  QList<int> Rows;      // rows to select
-  FileMap Before;       // files in the output folder before the command
-  FileMap After;        // ... and after it
-  QString Status;       // the status line afterwards
+  Command runCommand = Command::ExtractSelected;
+  std::string archive;  // empty: no archive is chosen at all
+  QList<int> rows;      // rows to select
+  FileMap before;       // files in the output folder before the command
+  FileMap after;        // ... and after it
+  QString status;       // the status line afterwards
 };
 
 }  // namespace
@@ -230,28 +230,28 @@ class ExtractWindowTest : public QObject {
   void extensionWithSlash();
 
  private:
-  std::string WriteArchive(const std::string& bytes) const {
-    return archiveDir_->Write(kArchiveName, bytes);
+  std::string writeArchive(const std::string& bytes) const {
+    return archiveDir_->write(kArchiveName, bytes);
   }
-  void Load(const std::string& path);
-  void SelectRows(const QList<int>& rows);
-  void Click(Command command);
-  fs::path Out() const { return outDir_->Path(); }
+  void load(const std::string& path);
+  void selectRows(const QList<int>& rows);
+  void click(Command command);
+  fs::path out() const { return outDir_->path(); }
 
   std::unique_ptr<TempDir> archiveDir_;
   std::unique_ptr<TempDir> outDir_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 void ExtractWindowTest::init() {
-  CancelRequested = false;
+  cancelRequested_ = false;
   archiveDir_ = std::make_unique<TempDir>();
   outDir_ = std::make_unique<TempDir>();
-  form_ = std::make_unique<TForm1>();
+  form_ = std::make_unique<MainWindow>();
   form_->show();
   // Showing the window points the output at the program's folder.
-  OutputFolder = QString::fromStdString(outDir_->Folder());
-  form_->def->setChecked(false);
+  outputFolder_ = QString::fromStdString(outDir_->folder());
+  form_->ripperModeBox->setChecked(false);
 }
 
 void ExtractWindowTest::cleanup() {
@@ -260,21 +260,21 @@ void ExtractWindowTest::cleanup() {
   archiveDir_.reset();
 }
 
-void ExtractWindowTest::Load(const std::string& path) {
-  form_->VoxFile->setText(QString::fromStdString(path));
-  form_->LoadEntryList();
+void ExtractWindowTest::load(const std::string& path) {
+  form_->archivePathEdit->setText(QString::fromStdString(path));
+  form_->loadEntryList();
 }
 
-void ExtractWindowTest::SelectRows(const QList<int>& rows) {
-  QItemSelectionModel* selection = form_->ResList->selectionModel();
+void ExtractWindowTest::selectRows(const QList<int>& rows) {
+  QItemSelectionModel* selection = form_->entryView->selectionModel();
   selection->clearSelection();
   for (int row : rows)
-    selection->select(form_->Entries->index(row, 0),
+    selection->select(form_->entries->index(row, 0),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void ExtractWindowTest::Click(Command command) {
-  QTest::mouseClick(command == Command::ExtractAll ? form_->Button2 : form_->Button4,
+void ExtractWindowTest::click(Command command) {
+  QTest::mouseClick(command == Command::ExtractAll ? form_->extractAllButton : form_->extractSelectedButton,
                     Qt::LeftButton);
 }
 
@@ -283,25 +283,25 @@ void ExtractWindowTest::Click(Command command) {
 // the same name that held another entry.
 void ExtractWindowTest::extractAllNumbersBySlotAndSelectedByRow() {
   const std::string first = "first entry";
-  const std::string second = "x" + Pattern(300);
-  Load(WriteArchive(ArchiveBuilder().Entry(first).Empty().Entry(second).Stop().Build()));
-  QCOMPARE(form_->Entries->Count(), 2);
+  const std::string second = "x" + pattern(300);
+  load(writeArchive(ArchiveBuilder().entry(first).empty().entry(second).stop().build()));
+  QCOMPARE(form_->entries->count(), 2);
   BoxAnswerer boxes;
 
-  Click(Command::ExtractAll);
-  COMPARE_FILES(ReadFolder(Out()), (FileMap{{EntryFile(1, ".wav"), Voice(first)},
-                                            {EntryFile(3, ".wav"), Voice(second)}}));
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
-  QVERIFY(form_->CancBtn->isHidden());
+  click(Command::ExtractAll);
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(first)},
+                                            {entryFile(3, ".wav"), voice(second)}}));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  QVERIFY(form_->cancelButton->isHidden());
 
-  SelectRows({0, 1});
-  Click(Command::ExtractSelected);
-  COMPARE_FILES(ReadFolder(Out()), (FileMap{{EntryFile(0, ".wav"), Voice(first)},
-                                            {EntryFile(1, ".wav"), Voice(second)},
-                                            {EntryFile(3, ".wav"), Voice(second)}}));
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
-  QCOMPARE(boxes.Seen(), QStringList());
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  selectRows({0, 1});
+  click(Command::ExtractSelected);
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(0, ".wav"), voice(first)},
+                                            {entryFile(1, ".wav"), voice(second)},
+                                            {entryFile(3, ".wav"), voice(second)}}));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  QCOMPARE(boxes.seen(), QStringList());
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
 }
 
 void ExtractWindowTest::windowWritesWhatTheCliWrites_data() {
@@ -328,38 +328,38 @@ void ExtractWindowTest::windowWritesWhatTheCliWrites() {
   QFETCH(QList<int>, numbers);
 
   // A large entry, past the size read in one piece, and a one-byte entry.
-  const std::vector<std::string> payloads = {"x small", "x" + Pattern(300 * 1024), "y"};
-  const std::string archive = WriteArchive(ArchiveBuilder()
-                                               .Entry(payloads[0])
-                                               .Empty()
-                                               .Entry(payloads[1])
-                                               .Entry(payloads[2])
-                                               .Stop()
-                                               .Build());
-  form_->def->setChecked(ripper);
-  form_->Extent->setText(extension);
-  Load(archive);
+  const std::vector<std::string> payloads = {"x small", "x" + pattern(300 * 1024), "y"};
+  const std::string archive = writeArchive(ArchiveBuilder()
+                                               .entry(payloads[0])
+                                               .empty()
+                                               .entry(payloads[1])
+                                               .entry(payloads[2])
+                                               .stop()
+                                               .build());
+  form_->ripperModeBox->setChecked(ripper);
+  form_->extensionEdit->setText(extension);
+  load(archive);
   BoxAnswerer boxes;
-  SelectRows(rows);
-  Click(rows.isEmpty() ? Command::ExtractAll : Command::ExtractSelected);
-  QCOMPARE(boxes.Seen(), QStringList());
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
+  selectRows(rows);
+  click(rows.isEmpty() ? Command::ExtractAll : Command::ExtractSelected);
+  QCOMPARE(boxes.seen(), QStringList());
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
 
   // Extract all writes entry i as numbers[i]; rows write row r as numbers[k].
   const std::string suffix = ripper ? extension.toStdString() : ".wav";
   FileMap expected;
   for (qsizetype i = 0; i < numbers.size(); ++i) {
     const std::string& stored = payloads[static_cast<std::size_t>(rows.isEmpty() ? i : rows[i])];
-    expected[EntryFile(numbers[i], suffix)] = ripper ? stored : Voice(stored);
+    expected[entryFile(numbers[i], suffix)] = ripper ? stored : voice(stored);
   }
-  const FileMap window = ReadFolder(Out());
+  const FileMap window = readFolder(out());
   COMPARE_FILES(window, expected);
 
   TempDir cliOut;
   QStringList args = {"extract",
                       QString::fromStdString(archive),
                       "-o",
-                      QString::fromStdString(cliOut.Path().string()),
+                      QString::fromStdString(cliOut.path().string()),
                       "--mode",
                       ripper ? "ripper" : "voice",
                       "--ext=" + extension};
@@ -373,7 +373,7 @@ void ExtractWindowTest::windowWritesWhatTheCliWrites() {
   QVERIFY2(cli.waitForFinished(60000), "zandrop-cli did not finish");
   QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
            cli.readAllStandardError().constData());
-  COMPARE_FILES(window, ReadFolder(cliOut.Path()));
+  COMPARE_FILES(window, readFolder(cliOut.path()));
 }
 
 // Cancel, pressed while Extract all runs, ends the run after a contiguous
@@ -381,33 +381,33 @@ void ExtractWindowTest::windowWritesWhatTheCliWrites() {
 // and Cancel, the preview stops, the mode and the extension stay usable.
 void ExtractWindowTest::cancelStopsExtractAllAfterAContiguousRun() {
   constexpr int kTotal = 20000;
-  const std::vector<std::string> payloads = SmallPayloads(kTotal);
-  Load(WriteArchive(ArchiveOf(payloads)));
-  QCOMPARE(form_->Entries->Count(), kTotal);
+  const std::vector<std::string> payloads = smallPayloads(kTotal);
+  load(writeArchive(archiveOf(payloads)));
+  QCOMPARE(form_->entries->count(), kTotal);
   BoxAnswerer boxes;
 
   QStringList statesWhileRunning;
-  const fs::path firstFile = Out() / EntryFile(1, ".wav");
+  const fs::path firstFile = out() / entryFile(1, ".wav");
   DuringCommand cancel(
       *form_, [&] { return fs::exists(firstFile); },
       [&] {
-        statesWhileRunning = ControlStates(*form_);
-        QTest::mouseClick(form_->CancBtn, Qt::LeftButton);
+        statesWhileRunning = controlStates(*form_);
+        QTest::mouseClick(form_->cancelButton, Qt::LeftButton);
       });
-  Click(Command::ExtractAll);
-  QVERIFY2(cancel.Done(), "Extract all ended before Cancel could be pressed");
+  click(Command::ExtractAll);
+  QVERIFY2(cancel.done(), "Extract all ended before Cancel could be pressed");
   QCOMPARE(statesWhileRunning, kStatesWhileRunning);
 
-  const FileMap written = ReadFolder(Out());
+  const FileMap written = readFolder(out());
   const int count = static_cast<int>(written.size());
   QVERIFY2(count >= 1 && count < kTotal, qPrintable(QString("%1 files written").arg(count)));
   FileMap expected;
   for (int number = 1; number <= count; ++number)
-    expected[EntryFile(number, ".wav")] = Voice(payloads[static_cast<std::size_t>(number - 1)]);
+    expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
   COMPARE_FILES(written, expected);
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
-  QCOMPARE(boxes.Seen(), QStringList());
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
+  QCOMPARE(boxes.seen(), QStringList());
 }
 
 // An entry whose bytes run past the end of the archive ends Extract all with
@@ -415,54 +415,54 @@ void ExtractWindowTest::cancelStopsExtractAllAfterAContiguousRun() {
 // the same name replaced exactly), its own older file stays as it was, and
 // nothing after it is written.
 void ExtractWindowTest::failingEntryEndsExtractAllAndKeepsItsOldFile() {
-  const std::vector<std::string> payloads = SmallPayloads(5);
-  Load(WriteArchive(ArchiveBuilder()
-                        .Entry(payloads[0])
-                        .Entry(payloads[1])
-                        .Entry(payloads[2])
-                        .EntryWithStoredSize(payloads[3], 1 << 20)
-                        .Entry(payloads[4])
-                        .Stop()
-                        .Build()));
+  const std::vector<std::string> payloads = smallPayloads(5);
+  load(writeArchive(ArchiveBuilder()
+                        .entry(payloads[0])
+                        .entry(payloads[1])
+                        .entry(payloads[2])
+                        .entryWithStoredSize(payloads[3], 1 << 20)
+                        .entry(payloads[4])
+                        .stop()
+                        .build()));
   const std::string olderFirst(500, 'o');
   const std::string olderFourth = "the fourth entry as written before";
-  outDir_->Write(EntryFile(1, ".wav"), olderFirst);
-  outDir_->Write(EntryFile(4, ".wav"), olderFourth);
+  outDir_->write(entryFile(1, ".wav"), olderFirst);
+  outDir_->write(entryFile(4, ".wav"), olderFourth);
   BoxAnswerer boxes;
 
-  Click(Command::ExtractAll);
-  QCOMPARE(boxes.Seen(), QStringList{BoxAnswerer::Line("Stream read error.")});
-  COMPARE_FILES(ReadFolder(Out()), (FileMap{{EntryFile(1, ".wav"), Voice(payloads[0])},
-                                            {EntryFile(2, ".wav"), Voice(payloads[1])},
-                                            {EntryFile(3, ".wav"), Voice(payloads[2])},
-                                            {EntryFile(4, ".wav"), olderFourth}}));
-  QCOMPARE(form_->Label1->text(), QString("Extracting file: 4"));
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  click(Command::ExtractAll);
+  QCOMPARE(boxes.seen(), QStringList{BoxAnswerer::line("Stream read error.")});
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(payloads[0])},
+                                            {entryFile(2, ".wav"), voice(payloads[1])},
+                                            {entryFile(3, ".wav"), voice(payloads[2])},
+                                            {entryFile(4, ".wav"), olderFourth}}));
+  QCOMPARE(form_->statusLabel->text(), QString("Extracting file: 4"));
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
 }
 
 void ExtractWindowTest::quietEndings_data() {
   QTest::addColumn<QuietCase>("testCase");
-  const std::vector<std::string> payloads = SmallPayloads(3);
+  const std::vector<std::string> payloads = smallPayloads(3);
   const std::string threeWithBadMiddle = ArchiveBuilder()
-                                             .Entry(payloads[0])
-                                             .EntryWithStoredSize(payloads[1], 1 << 20)
-                                             .Entry(payloads[2])
-                                             .Stop()
-                                             .Build();
-  const std::string noEntries = ArchiveBuilder().Empty().Stop().Build();
-  const FileMap olderSecond = {{EntryFile(1, ".wav"), "row 1 as written before"}};
+                                             .entry(payloads[0])
+                                             .entryWithStoredSize(payloads[1], 1 << 20)
+                                             .entry(payloads[2])
+                                             .stop()
+                                             .build();
+  const std::string noEntries = ArchiveBuilder().empty().stop().build();
+  const FileMap olderSecond = {{entryFile(1, ".wav"), "row 1 as written before"}};
 
   QTest::newRow("selected: the middle of three rows fails")
       << QuietCase{Command::ExtractSelected,
                    threeWithBadMiddle,
                    {0, 1, 2},
                    olderSecond,
-                   {{EntryFile(0, ".wav"), Voice(payloads[0])},
-                    {EntryFile(1, ".wav"), "row 1 as written before"},
-                    {EntryFile(2, ".wav"), Voice(payloads[2])}},
+                   {{entryFile(0, ".wav"), voice(payloads[0])},
+                    {entryFile(1, ".wav"), "row 1 as written before"},
+                    {entryFile(2, ".wav"), voice(payloads[2])}},
                    "Done..."};
   QTest::newRow("selected: no row selected")
-      << QuietCase{Command::ExtractSelected, ArchiveOf(payloads), {}, {}, {}, "Done..."};
+      << QuietCase{Command::ExtractSelected, archiveOf(payloads), {}, {}, {}, "Done..."};
   QTest::newRow("selected: empty list")
       << QuietCase{Command::ExtractSelected, noEntries, {}, {}, {}, "Done..."};
   QTest::newRow("all: empty list")
@@ -478,17 +478,17 @@ void ExtractWindowTest::quietEndings_data() {
 // archive path neither command does anything at all.
 void ExtractWindowTest::quietEndings() {
   QFETCH(QuietCase, testCase);
-  if (!testCase.Archive.empty()) Load(WriteArchive(testCase.Archive));
-  SelectRows(testCase.Rows);
-  for (const auto& [name, bytes] : testCase.Before) outDir_->Write(name, bytes);
-  form_->Label1->setText("untouched");
+  if (!testCase.archive.empty()) load(writeArchive(testCase.archive));
+  selectRows(testCase.rows);
+  for (const auto& [name, bytes] : testCase.before) outDir_->write(name, bytes);
+  form_->statusLabel->setText("untouched");
   BoxAnswerer boxes;
 
-  Click(testCase.RunCommand);
-  QCOMPARE(boxes.Seen(), QStringList());
-  COMPARE_FILES(ReadFolder(Out()), testCase.After);
-  QCOMPARE(form_->Label1->text(), testCase.Status);
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  click(testCase.runCommand);
+  QCOMPARE(boxes.seen(), QStringList());
+  COMPARE_FILES(readFolder(out()), testCase.after);
+  QCOMPARE(form_->statusLabel->text(), testCase.status);
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
 }
 
 // Checking "as file ripper" during Extract all switches the mode once, from
@@ -496,34 +496,34 @@ void ExtractWindowTest::quietEndings() {
 // then files with the user's extension and the stored bytes unchanged.
 void ExtractWindowTest::modeToggledDuringExtractAllSwitchesOnce() {
   constexpr int kTotal = 20000;
-  const std::vector<std::string> payloads = SmallPayloads(kTotal);
-  Load(WriteArchive(ArchiveOf(payloads)));
-  form_->Extent->setText(".bin");
+  const std::vector<std::string> payloads = smallPayloads(kTotal);
+  load(writeArchive(archiveOf(payloads)));
+  form_->extensionEdit->setText(".bin");
   BoxAnswerer boxes;
 
-  const fs::path firstFile = Out() / EntryFile(1, ".wav");
+  const fs::path firstFile = out() / entryFile(1, ".wav");
   DuringCommand toggle(
       *form_, [&] { return fs::exists(firstFile); },
-      [&] { QTest::mouseClick(form_->def, Qt::LeftButton); });
-  Click(Command::ExtractAll);
-  QVERIFY2(toggle.Done(), "Extract all ended before the mode could be changed");
-  QVERIFY(form_->def->isChecked());
-  QCOMPARE(boxes.Seen(), QStringList());
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
+      [&] { QTest::mouseClick(form_->ripperModeBox, Qt::LeftButton); });
+  click(Command::ExtractAll);
+  QVERIFY2(toggle.done(), "Extract all ended before the mode could be changed");
+  QVERIFY(form_->ripperModeBox->isChecked());
+  QCOMPARE(boxes.seen(), QStringList());
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
 
-  const FileMap written = ReadFolder(Out());
+  const FileMap written = readFolder(out());
   // The voice files are 1..k, the ripper files k+1..kTotal.
   int voiceCount = 0;
-  while (written.contains(EntryFile(voiceCount + 1, ".wav"))) ++voiceCount;
+  while (written.contains(entryFile(voiceCount + 1, ".wav"))) ++voiceCount;
   QVERIFY2(voiceCount >= 1 && voiceCount < kTotal,
            qPrintable(QString("%1 voice files before the switch").arg(voiceCount)));
   FileMap expected;
   for (int number = 1; number <= kTotal; ++number) {
     const std::string& stored = payloads[static_cast<std::size_t>(number - 1)];
     if (number <= voiceCount)
-      expected[EntryFile(number, ".wav")] = Voice(stored);
+      expected[entryFile(number, ".wav")] = voice(stored);
     else
-      expected[EntryFile(number, ".bin")] = stored;
+      expected[entryFile(number, ".bin")] = stored;
   }
   COMPARE_FILES(written, expected);
 }
@@ -531,9 +531,9 @@ void ExtractWindowTest::modeToggledDuringExtractAllSwitchesOnce() {
 // An archive locked by another process cannot be opened: both commands say
 // so in the error box and write nothing.
 void ExtractWindowTest::lockedArchiveIsReported() {
-  const std::string path = WriteArchive(ArchiveOf(SmallPayloads(2)));
-  Load(path);
-  SelectRows({0, 1});
+  const std::string path = writeArchive(archiveOf(smallPayloads(2)));
+  load(path);
+  selectRows({0, 1});
   // flock(1) takes the exclusive lock, says so, and holds it until its
   // standard input closes.
   QProcess holder;
@@ -542,14 +542,14 @@ void ExtractWindowTest::lockedArchiveIsReported() {
   QVERIFY2(holder.waitForReadyRead(5000), "flock(1) did not take the lock");
   QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
   const QString expected =
-      BoxAnswerer::Line(QString::fromStdString("Cannot open file " + path + "."));
+      BoxAnswerer::line(QString::fromStdString("Cannot open file " + path + "."));
 
   for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
     BoxAnswerer boxes;
-    Click(command);
-    QCOMPARE(boxes.Seen(), QStringList{expected});
-    COMPARE_FILES(ReadFolder(Out()), FileMap());
-    QCOMPARE(ControlStates(*form_), kStatesAtRest);
+    click(command);
+    QCOMPARE(boxes.seen(), QStringList{expected});
+    COMPARE_FILES(readFolder(out()), FileMap());
+    QCOMPARE(controlStates(*form_), kStatesAtRest);
   }
   holder.closeWriteChannel();
   QVERIFY(holder.waitForFinished(5000));
@@ -558,43 +558,43 @@ void ExtractWindowTest::lockedArchiveIsReported() {
 // An output folder that does not exist fails the first file of Extract all,
 // and the folder is not made.
 void ExtractWindowTest::missingOutputFolderIsReported() {
-  Load(WriteArchive(ArchiveOf(SmallPayloads(2))));
-  const std::string missing = outDir_->Folder() + "missing/";
-  OutputFolder = QString::fromStdString(missing);
+  load(writeArchive(archiveOf(smallPayloads(2))));
+  const std::string missing = outDir_->folder() + "missing/";
+  outputFolder_ = QString::fromStdString(missing);
   BoxAnswerer boxes;
 
-  Click(Command::ExtractAll);
-  QCOMPARE(boxes.Seen(), QStringList{BoxAnswerer::Line(QString::fromStdString(
-                             "Cannot create file " + missing + EntryFile(1, ".wav") + "."))});
-  COMPARE_FILES(ReadFolder(Out()), FileMap());
-  QCOMPARE(form_->Label1->text(), QString("Extracting file: 1"));
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  click(Command::ExtractAll);
+  QCOMPARE(boxes.seen(), QStringList{BoxAnswerer::line(QString::fromStdString(
+                             "Cannot create file " + missing + entryFile(1, ".wav") + "."))});
+  COMPARE_FILES(readFolder(out()), FileMap());
+  QCOMPARE(form_->statusLabel->text(), QString("Extracting file: 1"));
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
 }
 
 // The output folder goes away between two entries of Extract all: the next
 // entry fails with a message naming its file, and nothing is left anywhere.
 void ExtractWindowTest::outputFolderRemovedDuringExtractAll() {
   constexpr int kTotal = 20000;
-  Load(WriteArchive(ArchiveOf(SmallPayloads(kTotal))));
-  const fs::path folder = Out() / "sub";
+  load(writeArchive(archiveOf(smallPayloads(kTotal))));
+  const fs::path folder = out() / "sub";
   fs::create_directory(folder);
-  OutputFolder = QString::fromStdString(folder.string() + "/");
+  outputFolder_ = QString::fromStdString(folder.string() + "/");
   BoxAnswerer boxes;
   DuringCommand removeFolder(
-      *form_, [&] { return fs::exists(folder / EntryFile(1, ".wav")); },
+      *form_, [&] { return fs::exists(folder / entryFile(1, ".wav")); },
       [&] { fs::remove_all(folder); });
 
-  Click(Command::ExtractAll);
-  QVERIFY2(removeFolder.Done(), "Extract all ended before the folder could be removed");
-  QCOMPARE(boxes.Seen().size(), 1);
-  const QString status = form_->Label1->text();
+  click(Command::ExtractAll);
+  QVERIFY2(removeFolder.done(), "Extract all ended before the folder could be removed");
+  QCOMPARE(boxes.seen().size(), 1);
+  const QString status = form_->statusLabel->text();
   QVERIFY2(status.startsWith("Extracting file: "), qPrintable(status));
-  const std::string failed = EntryFile(status.mid(17).toInt(), ".wav");
-  QCOMPARE(boxes.Seen().first(), BoxAnswerer::Line(QString::fromStdString(
+  const std::string failed = entryFile(status.mid(17).toInt(), ".wav");
+  QCOMPARE(boxes.seen().first(), BoxAnswerer::line(QString::fromStdString(
                                      "Cannot create file " + folder.string() + "/" + failed + ".")));
   QVERIFY(!fs::exists(folder));
-  COMPARE_FILES(ReadFolder(Out()), FileMap());
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  COMPARE_FILES(readFolder(out()), FileMap());
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
 }
 
 // The archive loses its last entries after it was listed. Extract selected
@@ -602,55 +602,55 @@ void ExtractWindowTest::outputFolderRemovedDuringExtractAll() {
 // Extract all stops at the first entry that is cut off. Older files of the
 // cut-off entries keep their content.
 void ExtractWindowTest::archiveCutShortAfterListing() {
-  const std::vector<std::string> payloads = SmallPayloads(5);
+  const std::vector<std::string> payloads = smallPayloads(5);
   ArchiveBuilder builder;
-  for (const std::string& payload : payloads) builder.Entry(payload);
-  const std::string path = WriteArchive(builder.Stop().Build());
-  Load(path);
+  for (const std::string& payload : payloads) builder.entry(payload);
+  const std::string path = writeArchive(builder.stop().build());
+  load(path);
   // Keep entries 0 to 2 whole and half of entry 3.
-  fs::resize_file(path, static_cast<std::uintmax_t>(builder.EntryOffset(3)) + 12);
+  fs::resize_file(path, static_cast<std::uintmax_t>(builder.entryOffset(3)) + 12);
   const std::string older = "written by an earlier run";
 
-  outDir_->Write(EntryFile(3, ".wav"), older);
-  SelectRows({0, 1, 2, 3, 4});
+  outDir_->write(entryFile(3, ".wav"), older);
+  selectRows({0, 1, 2, 3, 4});
   {
     BoxAnswerer boxes;
-    Click(Command::ExtractSelected);
-    QCOMPARE(boxes.Seen(), QStringList());
+    click(Command::ExtractSelected);
+    QCOMPARE(boxes.seen(), QStringList());
   }
-  COMPARE_FILES(ReadFolder(Out()), (FileMap{{EntryFile(0, ".wav"), Voice(payloads[0])},
-                                            {EntryFile(1, ".wav"), Voice(payloads[1])},
-                                            {EntryFile(2, ".wav"), Voice(payloads[2])},
-                                            {EntryFile(3, ".wav"), older}}));
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(0, ".wav"), voice(payloads[0])},
+                                            {entryFile(1, ".wav"), voice(payloads[1])},
+                                            {entryFile(2, ".wav"), voice(payloads[2])},
+                                            {entryFile(3, ".wav"), older}}));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
 
-  fs::remove_all(Out());
-  fs::create_directory(Out());
-  outDir_->Write(EntryFile(4, ".wav"), older);
+  fs::remove_all(out());
+  fs::create_directory(out());
+  outDir_->write(entryFile(4, ".wav"), older);
   BoxAnswerer boxes;
-  Click(Command::ExtractAll);
-  QCOMPARE(boxes.Seen(), QStringList{BoxAnswerer::Line("Stream read error.")});
-  COMPARE_FILES(ReadFolder(Out()), (FileMap{{EntryFile(1, ".wav"), Voice(payloads[0])},
-                                            {EntryFile(2, ".wav"), Voice(payloads[1])},
-                                            {EntryFile(3, ".wav"), Voice(payloads[2])},
-                                            {EntryFile(4, ".wav"), older}}));
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  click(Command::ExtractAll);
+  QCOMPARE(boxes.seen(), QStringList{BoxAnswerer::line("Stream read error.")});
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(payloads[0])},
+                                            {entryFile(2, ".wav"), voice(payloads[1])},
+                                            {entryFile(3, ".wav"), voice(payloads[2])},
+                                            {entryFile(4, ".wav"), older}}));
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
 }
 
 // The archive is gone after it was listed: both commands say which file they
 // could not open, and write nothing.
 void ExtractWindowTest::archiveDeletedAfterListing() {
-  const std::string path = WriteArchive(ArchiveOf(SmallPayloads(2)));
-  Load(path);
-  SelectRows({0, 1});
+  const std::string path = writeArchive(archiveOf(smallPayloads(2)));
+  load(path);
+  selectRows({0, 1});
   fs::remove(path);
   for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
     BoxAnswerer boxes;
-    Click(command);
-    QCOMPARE(boxes.Seen(),
-             QStringList{BoxAnswerer::Line(QString::fromStdString("Cannot open file " + path + "."))});
-    COMPARE_FILES(ReadFolder(Out()), FileMap());
-    QCOMPARE(ControlStates(*form_), kStatesAtRest);
+    click(command);
+    QCOMPARE(boxes.seen(),
+             QStringList{BoxAnswerer::line(QString::fromStdString("Cannot open file " + path + "."))});
+    COMPARE_FILES(readFolder(out()), FileMap());
+    QCOMPARE(controlStates(*form_), kStatesAtRest);
   }
 }
 
@@ -673,33 +673,33 @@ void ExtractWindowTest::extensionWithSlash() {
   QFETCH(Command, command);
   QFETCH(bool, ripper);
   QFETCH(QString, extension);
-  const std::vector<std::string> payloads = SmallPayloads(2);
-  Load(WriteArchive(ArchiveOf(payloads)));
-  SelectRows({0, 1});
-  const fs::path folder = Out() / "out";
+  const std::vector<std::string> payloads = smallPayloads(2);
+  load(writeArchive(archiveOf(payloads)));
+  selectRows({0, 1});
+  const fs::path folder = out() / "out";
   fs::create_directory(folder);
-  OutputFolder = QString::fromStdString(folder.string() + "/");
-  form_->def->setChecked(ripper);
-  form_->Extent->setText(extension);
+  outputFolder_ = QString::fromStdString(folder.string() + "/");
+  form_->ripperModeBox->setChecked(ripper);
+  form_->extensionEdit->setText(extension);
   BoxAnswerer boxes;
 
-  Click(command);
+  click(command);
   FileMap expected;
   if (ripper) {
-    QCOMPARE(boxes.Seen().size(), 1);
-    QVERIFY2(boxes.Seen().front().startsWith(BoxAnswerer::Line("")),
-             qPrintable(boxes.Seen().front()));
-    QVERIFY2(boxes.Seen().front().contains(extension), qPrintable(boxes.Seen().front()));
+    QCOMPARE(boxes.seen().size(), 1);
+    QVERIFY2(boxes.seen().front().startsWith(BoxAnswerer::line("")),
+             qPrintable(boxes.seen().front()));
+    QVERIFY2(boxes.seen().front().contains(extension), qPrintable(boxes.seen().front()));
   } else {
-    QCOMPARE(boxes.Seen(), QStringList());
+    QCOMPARE(boxes.seen(), QStringList());
     const int first = command == Command::ExtractAll ? 1 : 0;
     for (int i = 0; i < 2; ++i)
-      expected[EntryFile(first + i, ".wav")] = Voice(payloads[static_cast<std::size_t>(i)]);
+      expected[entryFile(first + i, ".wav")] = voice(payloads[static_cast<std::size_t>(i)]);
   }
-  COMPARE_FILES(ReadFolder(folder), expected);
-  QCOMPARE(Names(Out()), QStringList{"out"});
-  QCOMPARE(Names(archiveDir_->Path()), QStringList{QString::fromStdString(kArchiveName)});
-  QCOMPARE(ControlStates(*form_), kStatesAtRest);
+  COMPARE_FILES(readFolder(folder), expected);
+  QCOMPARE(names(out()), QStringList{"out"});
+  QCOMPARE(names(archiveDir_->path()), QStringList{QString::fromStdString(kArchiveName)});
+  QCOMPARE(controlStates(*form_), kStatesAtRest);
 }
 
 }  // namespace zandrop::test

@@ -14,16 +14,16 @@
 #include <memory>
 
 #include "app/error_box.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/modal_script.h"
 #include "archive/archive.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
-using zandrop::TForm1;
+using zandrop::MainWindow;
 using zandrop::test::ArchiveBuilder;
-using zandrop::test::Le16;
-using zandrop::test::Le32;
+using zandrop::test::le16;
+using zandrop::test::le32;
 using zandrop::test::ModalScript;
 using zandrop::test::TempDir;
 
@@ -33,7 +33,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // Types path into a file dialog's name field, key by key, and presses OK.
-ModalScript::Step TypePath(const QString& path) {
+ModalScript::Step typePath(const QString& path) {
   return [path](QWidget* dialog) {
     auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
     if (edit == nullptr) return;  // the script notes the dialog left open
@@ -46,26 +46,26 @@ ModalScript::Step TypePath(const QString& path) {
   };
 }
 
-ModalScript::Step Reject() {
+ModalScript::Step reject() {
   return [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); };
 }
 
 // Clicks button and answers the dialogs its command opens by script; returns
 // what went wrong with the dialogs (empty when nothing did).
-QString Press(QPushButton* button, ModalScript& script) {
+QString press(QPushButton* button, ModalScript& script) {
   QTest::mouseClick(button, Qt::LeftButton);
-  script.Stop();
-  return script.Problems();
+  script.stop();
+  return script.problems();
 }
 
 // "Select file" with path typed into its dialog.
-QString SelectFile(TForm1& form, const QString& path) {
+QString selectFile(MainWindow& form, const QString& path) {
   ModalScript script;
-  script.Expect("OpenVOX", TypePath(path));
-  return Press(form.Button1, script);
+  script.expect("openArchiveDialog", typePath(path));
+  return press(form.selectFileButton, script);
 }
 
-QStringList RowTexts(const QTreeView* list, int row) {
+QStringList rowTexts(const QTreeView* list, int row) {
   QStringList texts;
   for (int column = 0; column < list->model()->columnCount(); ++column)
     texts << list->model()->index(row, column).data().toString();
@@ -74,21 +74,21 @@ QStringList RowTexts(const QTreeView* list, int row) {
 
 // An archive of count one-byte entries behind a full table: the longest walk
 // that ends at a stop slot.
-std::string ManyEntries(std::uint32_t count) {
+std::string manyEntries(std::uint32_t count) {
   const std::uint32_t tableSize = 4 * (count + 1);
   std::string table;
   std::string body;
   for (std::uint32_t i = 0; i < count; ++i) {
-    table += Le32(tableSize + 11 * i);
-    body += Le32(1) + Le32(1) + Le16(1) + "x";
+    table += le32(tableSize + 11 * i);
+    body += le32(1) + le32(1) + le16(1) + "x";
   }
-  table += Le32(tableSize + 11 * count);
+  table += le32(tableSize + 11 * count);
   return table + body;
 }
 
 // The row count a list of any bytes must show: one row per non-zero slot
 // before the stop slot, with at most 65,536 slots read.
-int ExpectedRowCount(const std::string& bytes) {
+int expectedRowCount(const std::string& bytes) {
   int rows = 0;
   for (std::size_t slot = 0; slot < 65536; ++slot) {
     std::uint32_t value = 0;
@@ -103,7 +103,7 @@ int ExpectedRowCount(const std::string& bytes) {
 }
 
 // The folder a file dialog shows, comparable with a folder path.
-QString Shown(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
+QString shown(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
 
 }  // namespace
 
@@ -147,7 +147,7 @@ class MainWindowTest : public QObject {
   void commandDisablesOtherCommands();
 
  private:
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 namespace {
@@ -156,17 +156,17 @@ QtMessageHandler qtTestHandler = nullptr;
 
 // The offscreen platform warns of every raise and keyboard grab a dialog asks
 // for; those warnings say nothing about the window.
-void DropPlatformLimits(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void dropPlatformLimits(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
   qtTestHandler(type, context, message);
 }
 
 }  // namespace
 
-void MainWindowTest::initTestCase() { qtTestHandler = qInstallMessageHandler(DropPlatformLimits); }
+void MainWindowTest::initTestCase() { qtTestHandler = qInstallMessageHandler(dropPlatformLimits); }
 
 void MainWindowTest::init() {
-  form_ = std::make_unique<TForm1>();
+  form_ = std::make_unique<MainWindow>();
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -178,31 +178,31 @@ void MainWindowTest::startState() {
   // else the home folder.
   const QString programFolder = QCoreApplication::applicationDirPath();
   const QString folder = QFileInfo(programFolder).isWritable() ? programFolder : QDir::homePath();
-  QCOMPARE(zandrop::OutputFolder, folder + "/");
-  QCOMPARE(form_->OutPath->text(), folder + "/");
-  QCOMPARE(Shown(form_->OpenVOX), folder);
-  QCOMPARE(form_->ResList->model()->rowCount(), 0);
-  QVERIFY(form_->CancBtn->isHidden());
-  QCOMPARE(form_->Label1->text(), QString());
-  QCOMPARE(form_->Label4->text(), QString());
-  QVERIFY(!form_->def->isChecked());
-  QCOMPARE(form_->Extent->text(), QString(".___"));
-  QCOMPARE(form_->VoxFile->text(), QString());
-  QVERIFY(!form_->VoxFile->isEnabled());
-  QVERIFY(!form_->OutPath->isEnabled());
+  QCOMPARE(zandrop::outputFolder_, folder + "/");
+  QCOMPARE(form_->outputFolderEdit->text(), folder + "/");
+  QCOMPARE(shown(form_->openArchiveDialog), folder);
+  QCOMPARE(form_->entryView->model()->rowCount(), 0);
+  QVERIFY(form_->cancelButton->isHidden());
+  QCOMPARE(form_->statusLabel->text(), QString());
+  QCOMPARE(form_->entryCountLabel->text(), QString());
+  QVERIFY(!form_->ripperModeBox->isChecked());
+  QCOMPARE(form_->extensionEdit->text(), QString(".___"));
+  QCOMPARE(form_->archivePathEdit->text(), QString());
+  QVERIFY(!form_->archivePathEdit->isEnabled());
+  QVERIFY(!form_->outputFolderEdit->isEnabled());
   QVERIFY(form_->windowTitle().startsWith("Zandrop v1.02"));
   QCOMPARE(form_->size(), QSize(487, 250));
   QCOMPARE(form_->minimumSize(), QSize(487, 250));
   QCOMPARE(form_->maximumSize(), QSize(487, 250));
 
-  const QFileDialog* open = form_->OpenVOX;
+  const QFileDialog* open = form_->openArchiveDialog;
   QCOMPARE(open->windowTitle(), QString("Select LBA2 VOX file"));
   QCOMPARE(open->nameFilters(),
            QStringList({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"}));
   QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
   QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
   QVERIFY(open->testOption(QFileDialog::DontUseNativeDialog));
-  const QFileDialog* output = form_->OutPathDlg;
+  const QFileDialog* output = form_->outputFolderDialog;
   QCOMPARE(output->windowTitle(), QString("Select output directory"));
   QCOMPARE(output->fileMode(), QFileDialog::Directory);
   QVERIFY(output->testOption(QFileDialog::DontUseNativeDialog));
@@ -224,29 +224,29 @@ void MainWindowTest::layout_data() {
     QString toolTip;
   };
   const Row rows[] = {
-      {"Label1", {360, 64, 121, 13}, "", ""},
-      {"Label2", {320, 80, 0, 0}, "entries:", ""},
-      {"Label3", {320, 64, 0, 0}, "status:", ""},
-      {"Label4", {360, 80, 121, 13}, "", ""},
-      {"Label5", {368, 160, 0, 0}, "Use\nExtension:", ""},
-      {"Button4", {320, 192, 121, 25}, "Extract selected", ""},
-      {"Button1", {8, 8, 121, 25}, "Select file", ""},
-      {"VoxFile", {136, 8, 345, 19}, "", ""},
-      {"Button2", {320, 216, 121, 25}, "Extract all", ""},
-      {"Button3", {8, 32, 121, 25}, "Select output path", ""},
-      {"ResList", {8, 64, 305, 177}, "", ""},
-      {"Button5", {320, 104, 25, 25}, "", "Play selected"},
-      {"Button6", {352, 104, 25, 25}, "", "Stop current"},
-      {"Button7", {379, 104, 25, 25}, "", "Stop all"},
-      {"def", {368, 136, 97, 17}, "as file ripper", ripperTip},
-      {"CancBtn", {10, 66, 75, 25}, "Cancel", ""},
-      {"Extent", {424, 160, 57, 21}, ".___", ""},
-      {"Button8", {416, 104, 65, 25}, "Run 1 file", ""},
+      {"statusLabel", {360, 64, 121, 13}, "", ""},
+      {"entryCountCaption", {320, 80, 0, 0}, "entries:", ""},
+      {"statusCaption", {320, 64, 0, 0}, "status:", ""},
+      {"entryCountLabel", {360, 80, 121, 13}, "", ""},
+      {"extensionCaption", {368, 160, 0, 0}, "Use\nExtension:", ""},
+      {"extractSelectedButton", {320, 192, 121, 25}, "Extract selected", ""},
+      {"selectFileButton", {8, 8, 121, 25}, "Select file", ""},
+      {"archivePathEdit", {136, 8, 345, 19}, "", ""},
+      {"extractAllButton", {320, 216, 121, 25}, "Extract all", ""},
+      {"outputFolderButton", {8, 32, 121, 25}, "Select output path", ""},
+      {"entryView", {8, 64, 305, 177}, "", ""},
+      {"playButton", {320, 104, 25, 25}, "", "Play selected"},
+      {"stopCurrentButton", {352, 104, 25, 25}, "", "Stop current"},
+      {"stopAllButton", {379, 104, 25, 25}, "", "Stop all"},
+      {"ripperModeBox", {368, 136, 97, 17}, "as file ripper", ripperTip},
+      {"cancelButton", {10, 66, 75, 25}, "Cancel", ""},
+      {"extensionEdit", {424, 160, 57, 21}, ".___", ""},
+      {"runFileButton", {416, 104, 65, 25}, "Run 1 file", ""},
   };
   for (const Row& row : rows)
     QTest::newRow(row.name) << QString(row.name) << row.geometry << row.text << row.toolTip;
-  // OutPath's text is the output folder, checked with the start state.
-  QTest::newRow("OutPath") << "OutPath" << QRect(136, 32, 345, 19) << "" << "";
+  // outputFolderEdit's text is the output folder, checked with the start state.
+  QTest::newRow("outputFolderEdit") << "outputFolderEdit" << QRect(136, 32, 345, 19) << "" << "";
 }
 
 void MainWindowTest::layout() {
@@ -261,13 +261,13 @@ void MainWindowTest::layout() {
     QCOMPARE(control->pos(), geometry.topLeft());
   else
     QCOMPARE(control->geometry(), geometry);
-  if (name != "ResList" && name != "OutPath") QCOMPARE(control->property("text").toString(), text);
+  if (name != "entryView" && name != "outputFolderEdit") QCOMPARE(control->property("text").toString(), text);
   QCOMPARE(control->toolTip(), toolTip);
-  if (name == "def") QVERIFY(control->font().bold());
+  if (name == "ripperModeBox") QVERIFY(control->font().bold());
 }
 
 void MainWindowTest::listColumns() {
-  const QTreeView* list = form_->ResList;
+  const QTreeView* list = form_->entryView;
   const QStringList captions = {"ID", "Offset", "Size (in bytes)", "Orignial size", "type"};
   const int widths[] = {30, 65, 77, 70, 35};
   QCOMPARE(list->model()->columnCount(), captions.size());
@@ -286,48 +286,48 @@ void MainWindowTest::tabOrder() {
   QApplication::setActiveWindow(form_.get());
   form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  form_->Button1->setFocus();
+  form_->selectFileButton->setFocus();
   QStringList visited = {QApplication::focusWidget()->objectName()};
   for (int press = 0; press < 11; ++press) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << QApplication::focusWidget()->objectName();
   }
-  const QStringList expected = {"Button1", "Button2", "Button3", "Button4", "ResList", "Button5",
-                                "Button6", "Button7", "def",     "Extent",  "Button8", "Button1"};
+  const QStringList expected = {"selectFileButton", "extractAllButton", "outputFolderButton", "extractSelectedButton", "entryView", "playButton",
+                                "stopCurrentButton", "stopAllButton", "ripperModeBox",     "extensionEdit",  "runFileButton", "selectFileButton"};
   QCOMPARE(visited, expected);
 }
 
 void MainWindowTest::listsEntryFields() {
   TempDir dir;
   ArchiveBuilder builder;
-  builder.Entry("abc", 7, 1000)
-      .Empty()
-      .Entry("hello", 65535, 5)
-      .Raw(0xFFFFFFF0)  // a negative offset: the header reads as zeros
-      .EntryWithStoredSize("xy", -5)
-      .Raw(0x7FFFFFF0)  // past the end: the header reads as zeros
-      .Stop()
-      .Entry("after the stop slot");
-  const std::string archive = builder.Build();
-  const QString path = Q(dir.Write("SOUND.VOX", archive));
+  builder.entry("abc", 7, 1000)
+      .empty()
+      .entry("hello", 65535, 5)
+      .raw(0xFFFFFFF0)  // a negative offset: the header reads as zeros
+      .entryWithStoredSize("xy", -5)
+      .raw(0x7FFFFFF0)  // past the end: the header reads as zeros
+      .stop()
+      .entry("after the stop slot");
+  const std::string archive = builder.build();
+  const QString path = Q(dir.write("SOUND.VOX", archive));
 
-  QCOMPARE(SelectFile(*form_, path), QString());
+  QCOMPARE(selectFile(*form_, path), QString());
 
-  QCOMPARE(form_->VoxFile->text(), path);
-  const QTreeView* list = form_->ResList;
+  QCOMPARE(form_->archivePathEdit->text(), path);
+  const QTreeView* list = form_->entryView;
   QCOMPARE(list->model()->rowCount(), 5);
-  const QString at0 = QString::number(builder.EntryOffset(0));
-  const QString at1 = QString::number(builder.EntryOffset(1));
-  const QString at2 = QString::number(builder.EntryOffset(2));
-  QCOMPARE(RowTexts(list, 0), QStringList({"1", at0, "3", "1000", "7"}));
-  QCOMPARE(RowTexts(list, 1), QStringList({"2", at1, "5", "5", "65535"}));
-  QCOMPARE(RowTexts(list, 2), QStringList({"3", "-16", "0", "0", "0"}));
-  QCOMPARE(RowTexts(list, 3), QStringList({"4", at2, "-5", "2", "1"}));
-  QCOMPARE(RowTexts(list, 4), QStringList({"5", "2147483632", "0", "0", "0"}));
-  QCOMPARE(form_->Label4->text(), QString("5"));
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
-  QVERIFY(form_->CancBtn->isHidden());
-  QCOMPARE(Shown(form_->OpenVOX), Q(dir.Path()));
+  const QString at0 = QString::number(builder.entryOffset(0));
+  const QString at1 = QString::number(builder.entryOffset(1));
+  const QString at2 = QString::number(builder.entryOffset(2));
+  QCOMPARE(rowTexts(list, 0), QStringList({"1", at0, "3", "1000", "7"}));
+  QCOMPARE(rowTexts(list, 1), QStringList({"2", at1, "5", "5", "65535"}));
+  QCOMPARE(rowTexts(list, 2), QStringList({"3", "-16", "0", "0", "0"}));
+  QCOMPARE(rowTexts(list, 3), QStringList({"4", at2, "-5", "2", "1"}));
+  QCOMPARE(rowTexts(list, 4), QStringList({"5", "2147483632", "0", "0", "0"}));
+  QCOMPARE(form_->entryCountLabel->text(), QString("5"));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  QVERIFY(form_->cancelButton->isHidden());
+  QCOMPARE(shown(form_->openArchiveDialog), Q(dir.path()));
 }
 
 void MainWindowTest::modeFollowsFileName_data() {
@@ -346,78 +346,78 @@ void MainWindowTest::modeFollowsFileName() {
   QFETCH(bool, ripper);
   TempDir dir;
   const QString path =
-      Q(dir.Write(fileName.toStdString(), ArchiveBuilder().Entry("abc").Stop().Build()));
-  form_->def->setChecked(!ripper);
+      Q(dir.write(fileName.toStdString(), ArchiveBuilder().entry("abc").stop().build()));
+  form_->ripperModeBox->setChecked(!ripper);
 
-  QCOMPARE(SelectFile(*form_, path), QString());
+  QCOMPARE(selectFile(*form_, path), QString());
 
-  QCOMPARE(form_->VoxFile->text(), path);
-  QCOMPARE(form_->ResList->model()->rowCount(), 1);
-  QCOMPARE(form_->def->isChecked(), ripper);
-  QCOMPARE(Shown(form_->OpenVOX), Q(dir.Path()));
+  QCOMPARE(form_->archivePathEdit->text(), path);
+  QCOMPARE(form_->entryView->model()->rowCount(), 1);
+  QCOMPARE(form_->ripperModeBox->isChecked(), ripper);
+  QCOMPARE(shown(form_->openArchiveDialog), Q(dir.path()));
 }
 
 void MainWindowTest::typedNameGetsDefaultExtension() {
   TempDir dir;
   const QString path =
-      Q(dir.Write("SOUND.vox", ArchiveBuilder().Entry("abc").Entry("d").Stop().Build()));
-  form_->def->setChecked(true);
+      Q(dir.write("SOUND.vox", ArchiveBuilder().entry("abc").entry("d").stop().build()));
+  form_->ripperModeBox->setChecked(true);
 
-  QCOMPARE(SelectFile(*form_, Q(dir.Path() / "SOUND")), QString());
+  QCOMPARE(selectFile(*form_, Q(dir.path() / "SOUND")), QString());
 
-  QCOMPARE(form_->VoxFile->text(), path);
-  QCOMPARE(form_->ResList->model()->rowCount(), 2);
-  QVERIFY(!form_->def->isChecked());
+  QCOMPARE(form_->archivePathEdit->text(), path);
+  QCOMPARE(form_->entryView->model()->rowCount(), 2);
+  QVERIFY(!form_->ripperModeBox->isChecked());
 }
 
 void MainWindowTest::cancelledDialogChangesNothing() {
   TempDir dir;
   const QString path =
-      Q(dir.Write("a.hqr", ArchiveBuilder().Entry("abc").Entry("de").Stop().Build()));
-  QCOMPARE(SelectFile(*form_, path), QString());
-  const QStringList row0 = RowTexts(form_->ResList, 0);
+      Q(dir.write("a.hqr", ArchiveBuilder().entry("abc").entry("de").stop().build()));
+  QCOMPARE(selectFile(*form_, path), QString());
+  const QStringList row0 = rowTexts(form_->entryView, 0);
 
   ModalScript script;
-  script.Expect("OpenVOX", Reject());
-  QCOMPARE(Press(form_->Button1, script), QString());
+  script.expect("openArchiveDialog", reject());
+  QCOMPARE(press(form_->selectFileButton, script), QString());
 
-  QCOMPARE(form_->VoxFile->text(), path);
-  QCOMPARE(form_->ResList->model()->rowCount(), 2);
-  QCOMPARE(RowTexts(form_->ResList, 0), row0);
-  QCOMPARE(form_->Label4->text(), QString("2"));
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
-  QVERIFY(form_->def->isChecked());
-  QCOMPARE(Shown(form_->OpenVOX), Q(dir.Path()));
-  QVERIFY(form_->Button1->isEnabled());
+  QCOMPARE(form_->archivePathEdit->text(), path);
+  QCOMPARE(form_->entryView->model()->rowCount(), 2);
+  QCOMPARE(rowTexts(form_->entryView, 0), row0);
+  QCOMPARE(form_->entryCountLabel->text(), QString("2"));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  QVERIFY(form_->ripperModeBox->isChecked());
+  QCOMPARE(shown(form_->openArchiveDialog), Q(dir.path()));
+  QVERIFY(form_->selectFileButton->isEnabled());
 }
 
 void MainWindowTest::reloadGivesSameRowsWithoutSelection() {
   TempDir dir;
-  const QString path = Q(dir.Write(
-      "x.vox", ArchiveBuilder().Entry("abc").Empty().Entry("de", 3).Entry("f").Stop().Build()));
-  QCOMPARE(SelectFile(*form_, path), QString());
+  const QString path = Q(dir.write(
+      "x.vox", ArchiveBuilder().entry("abc").empty().entry("de", 3).entry("f").stop().build()));
+  QCOMPARE(selectFile(*form_, path), QString());
   QList<QStringList> first;
-  for (int row = 0; row < form_->ResList->model()->rowCount(); ++row)
-    first << RowTexts(form_->ResList, row);
+  for (int row = 0; row < form_->entryView->model()->rowCount(); ++row)
+    first << rowTexts(form_->entryView, row);
   QCOMPARE(first.size(), 3);
-  form_->ResList->selectionModel()->select(form_->ResList->model()->index(0, 0),
+  form_->entryView->selectionModel()->select(form_->entryView->model()->index(0, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  form_->ResList->selectionModel()->select(form_->ResList->model()->index(2, 0),
+  form_->entryView->selectionModel()->select(form_->entryView->model()->index(2, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  QCOMPARE(form_->ResList->selectionModel()->selectedRows().size(), 2);
+  QCOMPARE(form_->entryView->selectionModel()->selectedRows().size(), 2);
 
-  QCOMPARE(SelectFile(*form_, path), QString());
+  QCOMPARE(selectFile(*form_, path), QString());
 
   QList<QStringList> second;
-  for (int row = 0; row < form_->ResList->model()->rowCount(); ++row)
-    second << RowTexts(form_->ResList, row);
+  for (int row = 0; row < form_->entryView->model()->rowCount(); ++row)
+    second << rowTexts(form_->entryView, row);
   QCOMPARE(second, first);
-  QVERIFY(form_->ResList->selectionModel()->selectedRows().isEmpty());
+  QVERIFY(form_->entryView->selectionModel()->selectedRows().isEmpty());
 }
 
 void MainWindowTest::anyBytesListWithoutHanging_data() {
   QTest::addColumn<QByteArray>("bytes");
-  const std::string noise = zandrop::test::Pattern(262144);
+  const std::string noise = zandrop::test::pattern(262144);
   QTest::newRow("noise") << QByteArray::fromStdString(noise);
   // Every slot non-zero and none the stop slot: all 65,536 slots, once each.
   QTest::newRow("no stop slot") << QByteArray(262144, '\x01');
@@ -429,15 +429,15 @@ void MainWindowTest::anyBytesListWithoutHanging_data() {
 void MainWindowTest::anyBytesListWithoutHanging() {
   QFETCH(QByteArray, bytes);
   TempDir dir;
-  const QString path = Q(dir.Write("other.bin", bytes.toStdString()));
+  const QString path = Q(dir.write("other.bin", bytes.toStdString()));
 
-  QCOMPARE(SelectFile(*form_, path), QString());
+  QCOMPARE(selectFile(*form_, path), QString());
 
-  const int rows = form_->ResList->model()->rowCount();
-  QCOMPARE(rows, ExpectedRowCount(bytes.toStdString()));
-  QCOMPARE(form_->Label4->text(), QString::number(rows));
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
-  if (rows > 0) QCOMPARE(RowTexts(form_->ResList, rows - 1).first(), QString::number(rows));
+  const int rows = form_->entryView->model()->rowCount();
+  QCOMPARE(rows, expectedRowCount(bytes.toStdString()));
+  QCOMPARE(form_->entryCountLabel->text(), QString::number(rows));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  if (rows > 0) QCOMPARE(rowTexts(form_->entryView, rows - 1).first(), QString::number(rows));
 }
 
 void MainWindowTest::missingFileShowsErrorBox_data() {
@@ -453,10 +453,10 @@ void MainWindowTest::missingFileShowsErrorBox() {
   QFETCH(QString, opened);
   TempDir good;
   TempDir other;
-  const QString goodPath = Q(good.Write("a.hqr", ArchiveBuilder().Entry("abc").Stop().Build()));
-  QCOMPARE(SelectFile(*form_, goodPath), QString());
-  QVERIFY(form_->def->isChecked());
-  const QString missing = Q(other.Path()) + "/" + opened;
+  const QString goodPath = Q(good.write("a.hqr", ArchiveBuilder().entry("abc").stop().build()));
+  QCOMPARE(selectFile(*form_, goodPath), QString());
+  QVERIFY(form_->ripperModeBox->isChecked());
+  const QString missing = Q(other.path()) + "/" + opened;
 
   QString text, title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -464,8 +464,8 @@ void MainWindowTest::missingFileShowsErrorBox() {
   int buttonCount = 0;
   bool cancelShown = true;
   ModalScript script;
-  script.Expect("OpenVOX", TypePath(Q(other.Path()) + "/" + typed));
-  script.Expect("ErrorBox", [&](QWidget* dialog) {
+  script.expect("openArchiveDialog", typePath(Q(other.path()) + "/" + typed));
+  script.expect("ErrorBox", [&](QWidget* dialog) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     if (box == nullptr) return;
     text = box->text();
@@ -473,54 +473,54 @@ void MainWindowTest::missingFileShowsErrorBox() {
     icon = box->icon();
     buttons = box->standardButtons();
     buttonCount = static_cast<int>(box->buttons().size());
-    cancelShown = form_->CancBtn->isVisible();
+    cancelShown = form_->cancelButton->isVisible();
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
-  QCOMPARE(Press(form_->Button1, script), QString());
+  QCOMPARE(press(form_->selectFileButton, script), QString());
 
   QCOMPARE(text, "Cannot open file " + missing + ".");
-  QCOMPARE(title, zandrop::ApplicationTitle());
+  QCOMPARE(title, zandrop::applicationTitle());
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(buttonCount, 1);
   QVERIFY(!cancelShown);
 
-  QCOMPARE(form_->ResList->model()->rowCount(), 0);
-  QVERIFY(form_->CancBtn->isHidden());
-  QCOMPARE(form_->Label4->text(), QString("0"));
-  QCOMPARE(form_->Label1->text(), QString("Loading list, please wait..."));
-  QVERIFY(form_->def->isChecked());
-  QCOMPARE(Shown(form_->OpenVOX), Q(good.Path()));
-  QVERIFY(form_->Button1->isEnabled());
+  QCOMPARE(form_->entryView->model()->rowCount(), 0);
+  QVERIFY(form_->cancelButton->isHidden());
+  QCOMPARE(form_->entryCountLabel->text(), QString("0"));
+  QCOMPARE(form_->statusLabel->text(), QString("Loading list, please wait..."));
+  QVERIFY(form_->ripperModeBox->isChecked());
+  QCOMPARE(shown(form_->openArchiveDialog), Q(good.path()));
+  QVERIFY(form_->selectFileButton->isEnabled());
 
   // The list still takes rows and paints them.
   const QString next =
-      Q(other.Write("x.vox", ArchiveBuilder().Entry("a").Entry("b").Stop().Build()));
-  QCOMPARE(SelectFile(*form_, next), QString());
-  QCOMPARE(form_->ResList->model()->rowCount(), 2);
-  QVERIFY(form_->ResList->updatesEnabled());
-  QVERIFY(form_->ResList->visualRect(form_->ResList->model()->index(1, 0)).isValid());
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
+      Q(other.write("x.vox", ArchiveBuilder().entry("a").entry("b").stop().build()));
+  QCOMPARE(selectFile(*form_, next), QString());
+  QCOMPARE(form_->entryView->model()->rowCount(), 2);
+  QVERIFY(form_->entryView->updatesEnabled());
+  QVERIFY(form_->entryView->visualRect(form_->entryView->model()->index(1, 0)).isValid());
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
 }
 
 void MainWindowTest::heldArchiveShowsErrorBox() {
   TempDir dir;
-  const QString path = Q(dir.Write("x.vox", ArchiveBuilder().Entry("abc").Stop().Build()));
-  const zandrop::TArchive held = zandrop::OpenArchive(path.toStdString());
+  const QString path = Q(dir.write("x.vox", ArchiveBuilder().entry("abc").stop().build()));
+  const zandrop::Archive held = zandrop::openArchive(path.toStdString());
 
   QString text;
   ModalScript script;
-  script.Expect("OpenVOX", TypePath(path));
-  script.Expect("ErrorBox", [&](QWidget* dialog) {
+  script.expect("openArchiveDialog", typePath(path));
+  script.expect("ErrorBox", [&](QWidget* dialog) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     if (box == nullptr) return;
     text = box->text();
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
-  QCOMPARE(Press(form_->Button1, script), QString());
+  QCOMPARE(press(form_->selectFileButton, script), QString());
 
   QCOMPARE(text, "Cannot open file " + path + ".");
-  QCOMPARE(form_->ResList->model()->rowCount(), 0);
+  QCOMPARE(form_->entryView->model()->rowCount(), 0);
 }
 
 void MainWindowTest::errorBoxText_data() {
@@ -536,17 +536,17 @@ void MainWindowTest::errorBoxText_data() {
 void MainWindowTest::errorBoxText() {
   QFETCH(QString, message);
   QFETCH(QString, shown);
-  QCOMPARE(zandrop::ErrorBoxText(message), shown);
+  QCOMPARE(zandrop::errorBoxText(message), shown);
 }
 
 void MainWindowTest::applicationTitle() {
-  QCOMPARE(zandrop::ApplicationTitle(), QString("window_tests"));
+  QCOMPARE(zandrop::applicationTitle(), QString("window_tests"));
 }
 
 void MainWindowTest::cancelEndsLoadEarly_data() {
   QTest::addColumn<QByteArray>("bytes");
   QTest::addColumn<int>("fullCount");
-  QTest::newRow("65,535 entries") << QByteArray::fromStdString(ManyEntries(65535)) << 65535;
+  QTest::newRow("65,535 entries") << QByteArray::fromStdString(manyEntries(65535)) << 65535;
   QTest::newRow("no stop slot") << QByteArray(262144, '\x01') << 65536;
 }
 
@@ -554,31 +554,31 @@ void MainWindowTest::cancelEndsLoadEarly() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, fullCount);
   TempDir dir;
-  const QString path = Q(dir.Write("big.vox", bytes.toStdString()));
+  const QString path = Q(dir.write("big.vox", bytes.toStdString()));
 
   // Presses Cancel as soon as the load shows it, from inside the load.
   bool pressed = false;
   bool selectEnabled = true;
   QTimer canceller;
   connect(&canceller, &QTimer::timeout, this, [&] {
-    if (!form_->CancBtn->isVisible() || pressed) return;
+    if (!form_->cancelButton->isVisible() || pressed) return;
     pressed = true;
-    selectEnabled = form_->Button1->isEnabled();
-    QTest::mouseClick(form_->CancBtn, Qt::LeftButton);
+    selectEnabled = form_->selectFileButton->isEnabled();
+    QTest::mouseClick(form_->cancelButton, Qt::LeftButton);
   });
   canceller.start(0);
 
-  QCOMPARE(SelectFile(*form_, path), QString());
+  QCOMPARE(selectFile(*form_, path), QString());
   canceller.stop();
 
   QVERIFY(pressed);
   QVERIFY(!selectEnabled);
-  const int rows = form_->ResList->model()->rowCount();
+  const int rows = form_->entryView->model()->rowCount();
   QVERIFY2(rows >= 1 && rows < fullCount, qPrintable(QString::number(rows) + " rows"));
-  QCOMPARE(form_->Label4->text(), QString::number(rows));
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
-  QVERIFY(form_->CancBtn->isHidden());
-  QCOMPARE(RowTexts(form_->ResList, rows - 1).first(), QString::number(rows));
+  QCOMPARE(form_->entryCountLabel->text(), QString::number(rows));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  QVERIFY(form_->cancelButton->isHidden());
+  QCOMPARE(rowTexts(form_->entryView, rows - 1).first(), QString::number(rows));
 }
 
 void MainWindowTest::outputFolder_data() {
@@ -600,58 +600,58 @@ void MainWindowTest::outputFolder() {
   QFETCH(QString, choice);
   QFETCH(QString, expected);
   TempDir dir;
-  choice.replace("DIR", Q(dir.Path()));
-  expected.replace("DIR", Q(dir.Path()));
-  const QString before = zandrop::OutputFolder;
+  choice.replace("DIR", Q(dir.path()));
+  expected.replace("DIR", Q(dir.path()));
+  const QString before = zandrop::outputFolder_;
 
   QString openedAt;
   ModalScript script;
-  script.Expect("OutPathDlg", [&](QWidget* dialog) {
+  script.expect("outputFolderDialog", [&](QWidget* dialog) {
     auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
-    openedAt = Shown(fileDialog);
+    openedAt = shown(fileDialog);
     if (how == "open") {
       fileDialog->setDirectory(choice);
       static_cast<QDialog*>(fileDialog)->accept();  // QFileDialog::accept is protected
     } else {
-      TypePath(choice)(dialog);
+      typePath(choice)(dialog);
     }
   });
-  QCOMPARE(Press(form_->Button3, script), QString());
+  QCOMPARE(press(form_->outputFolderButton, script), QString());
 
   QCOMPARE(openedAt, QDir::cleanPath(before));
-  QCOMPARE(zandrop::OutputFolder, expected);
-  QCOMPARE(form_->OutPath->text(), expected);
+  QCOMPARE(zandrop::outputFolder_, expected);
+  QCOMPARE(form_->outputFolderEdit->text(), expected);
 }
 
 void MainWindowTest::cancelledOutputFolderKeepsFolder() {
   TempDir dir;
-  const QString chosen = Q(dir.Path());
+  const QString chosen = Q(dir.path());
   ModalScript choose;
-  choose.Expect("OutPathDlg", TypePath(chosen));
-  QCOMPARE(Press(form_->Button3, choose), QString());
-  QCOMPARE(zandrop::OutputFolder, chosen + "/");
+  choose.expect("outputFolderDialog", typePath(chosen));
+  QCOMPARE(press(form_->outputFolderButton, choose), QString());
+  QCOMPARE(zandrop::outputFolder_, chosen + "/");
 
   QString openedAt;
   ModalScript cancel;
-  cancel.Expect("OutPathDlg", [&](QWidget* dialog) {
-    openedAt = Shown(qobject_cast<QFileDialog*>(dialog));
+  cancel.expect("outputFolderDialog", [&](QWidget* dialog) {
+    openedAt = shown(qobject_cast<QFileDialog*>(dialog));
     qobject_cast<QDialog*>(dialog)->reject();
   });
-  QCOMPARE(Press(form_->Button3, cancel), QString());
+  QCOMPARE(press(form_->outputFolderButton, cancel), QString());
 
   QCOMPARE(openedAt, chosen);
-  QCOMPARE(zandrop::OutputFolder, chosen + "/");
-  QCOMPARE(form_->OutPath->text(), chosen + "/");
+  QCOMPARE(zandrop::outputFolder_, chosen + "/");
+  QCOMPARE(form_->outputFolderEdit->text(), chosen + "/");
 }
 
 void MainWindowTest::commandDisablesOtherCommands() {
-  QWidget* const controls[] = {form_->Button1, form_->Button2, form_->Button3, form_->Button4,
-                               form_->Button5, form_->Button8, form_->CancBtn, form_->Button6,
-                               form_->Button7, form_->def,     form_->Extent,  form_->ResList};
+  QWidget* const controls[] = {form_->selectFileButton, form_->extractAllButton, form_->outputFolderButton, form_->extractSelectedButton,
+                               form_->playButton, form_->runFileButton, form_->cancelButton, form_->stopCurrentButton,
+                               form_->stopAllButton, form_->ripperModeBox,     form_->extensionEdit,  form_->entryView};
   QStringList enabledDuring;
   bool openAfterClose = false;
   ModalScript script;
-  script.Expect("OpenVOX", [&](QWidget* dialog) {
+  script.expect("openArchiveDialog", [&](QWidget* dialog) {
     for (QWidget* control : controls)
       if (control->isEnabled()) enabledDuring << control->objectName();
     // Closing the window while its command runs waits for the command.
@@ -659,10 +659,10 @@ void MainWindowTest::commandDisablesOtherCommands() {
     openAfterClose = form_->isVisible();
     qobject_cast<QDialog*>(dialog)->reject();
   });
-  QCOMPARE(Press(form_->Button1, script), QString());
+  QCOMPARE(press(form_->selectFileButton, script), QString());
 
   QCOMPARE(enabledDuring,
-           QStringList({"CancBtn", "Button6", "Button7", "def", "Extent", "ResList"}));
+           QStringList({"cancelButton", "stopCurrentButton", "stopAllButton", "ripperModeBox", "extensionEdit", "entryView"}));
   QVERIFY(openAfterClose);
   for (QWidget* control : controls)
     QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));

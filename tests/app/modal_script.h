@@ -23,42 +23,42 @@ class ModalScript : public QObject {
   using Step = std::function<void(QWidget* dialog)>;
 
   explicit ModalScript(int limitMs = 20000) : limitMs_(limitMs) {
-    connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
+    connect(&timer_, &QTimer::timeout, this, &ModalScript::poll);
     timer_.start(5);
     clock_.start();
   }
 
-  ModalScript& Expect(const QString& objectName, Step step) {
+  ModalScript& expect(const QString& objectName, Step step) {
     steps_.push_back({objectName, std::move(step)});
     return *this;
   }
 
   // Stops watching, once the command the script answers has ended.
-  void Stop() { timer_.stop(); }
+  void stop() { timer_.stop(); }
 
   // Empty when every expected dialog came, in order, and no other one did.
-  QString Problems() const {
+  QString problems() const {
     QString problems = problems_;
     for (const auto& step : steps_) problems += "dialog " + step.name + " never came; ";
     return problems;
   }
 
  private:
-  struct TStep {
+  struct PendingStep {
     QString name;
     Step run;
   };
 
-  static void Dismiss(QWidget* modal) {
+  static void dismiss(QWidget* modal) {
     if (auto* dialog = qobject_cast<QDialog*>(modal))
       dialog->reject();
     else
       modal->close();
   }
 
-  void Note(const QString& problem) { problems_ += problem + "; "; }
+  void note(const QString& problem) { problems_ += problem + "; "; }
 
-  void Poll() {
+  void poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) {
       current_ = nullptr;
@@ -67,15 +67,15 @@ class ModalScript : public QObject {
       if (steps_.empty()) {
         // A message box's text usually says why it came.
         const QString text = modal->property("text").toString();
-        Note("unexpected dialog " + modal->objectName() + " \"" + modal->windowTitle() + "\"" +
+        note("unexpected dialog " + modal->objectName() + " \"" + modal->windowTitle() + "\"" +
              (text.isEmpty() ? QString() : ": " + text));
-        Dismiss(modal);
+        dismiss(modal);
       } else {
-        TStep step = std::move(steps_.front());
+        PendingStep step = std::move(steps_.front());
         steps_.pop_front();
         if (modal->objectName() != step.name) {
-          Note("expected dialog " + step.name + ", got " + modal->objectName());
-          Dismiss(modal);
+          note("expected dialog " + step.name + ", got " + modal->objectName());
+          dismiss(modal);
         } else {
           // Run outside this timer's slot, so a dialog the step opens in
           // turn is still watched.
@@ -85,8 +85,8 @@ class ModalScript : public QObject {
                 if (!dialog) return;
                 run(dialog);
                 if (dialog && QApplication::activeModalWidget() == dialog) {
-                  Note("dialog " + dialog->objectName() + " left open");
-                  Dismiss(dialog);
+                  note("dialog " + dialog->objectName() + " left open");
+                  dismiss(dialog);
                 }
               },
               Qt::QueuedConnection);
@@ -94,16 +94,16 @@ class ModalScript : public QObject {
       }
     }
     if (!steps_.empty() && clock_.elapsed() > limitMs_) {
-      Note("no dialog " + steps_.front().name + " within " + QString::number(limitMs_) + " ms");
+      note("no dialog " + steps_.front().name + " within " + QString::number(limitMs_) + " ms");
       steps_.clear();
-      if (modal != nullptr) Dismiss(modal);
+      if (modal != nullptr) dismiss(modal);
     }
   }
 
   int limitMs_;
   QTimer timer_;
   QElapsedTimer clock_;
-  std::deque<TStep> steps_;
+  std::deque<PendingStep> steps_;
   QPointer<QWidget> current_;
   QString problems_;
 };

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/modal_script.h"
 #include "preview/sound_player.h"
 #include "support/archive_builder.h"
@@ -48,12 +48,12 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t kRate = 8000;  // one format for every sound, see above
 
 // A WAV of count samples, all of value.
-std::string Tone(std::int16_t value, int count) {
-  return MakeWav(std::vector<std::int16_t>(static_cast<std::size_t>(count), value), kRate);
+std::string tone(std::int16_t value, int count) {
+  return makeWav(std::vector<std::int16_t>(static_cast<std::size_t>(count), value), kRate);
 }
 
 // A WAV as a voice archive stores it: its first byte replaced.
-std::string Stored(std::string wav) {
+std::string stored(std::string wav) {
   wav[0] = 'X';
   return wav;
 }
@@ -66,7 +66,7 @@ struct Played {
 
 // The non-zero samples of raw 16-bit little-endian mono audio, grouped into
 // runs of one value: the silence between sounds drops out.
-std::vector<Played> PlayedRuns(const std::string& raw) {
+std::vector<Played> playedRuns(const std::string& raw) {
   std::vector<Played> runs;
   for (std::size_t at = 0; at + 1 < raw.size(); at += 2) {
     const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(raw[at]) |
@@ -79,7 +79,7 @@ std::vector<Played> PlayedRuns(const std::string& raw) {
 }
 
 // "1000 x 5000, -2000 x 2400": what played, for comparing and for messages.
-QString Describe(const std::vector<Played>& runs) {
+QString describe(const std::vector<Played>& runs) {
   QStringList parts;
   for (const Played& run : runs) parts << QStringLiteral("%1 x %2").arg(run.value).arg(run.count);
   return parts.join(", ");
@@ -91,13 +91,13 @@ class DiskAudio {
   explicit DiskAudio(fs::path path) : path_(std::move(path)) {}
 
   // 0 until the device first opens.
-  std::uintmax_t Size() const {
+  std::uintmax_t size() const {
     std::error_code missing;
     const std::uintmax_t size = fs::file_size(path_, missing);
     return missing ? 0 : size;
   }
 
-  std::string Since(std::uintmax_t offset) const {
+  std::string since(std::uintmax_t offset) const {
     std::ifstream in(path_, std::ios::binary);
     if (!in) return {};
     in.seekg(static_cast<std::streamoff>(offset));
@@ -115,8 +115,8 @@ class WindowRig {
  public:
   WindowRig() {
     if (originalTmp_.isNull()) originalTmp_ = qgetenv("TMPDIR");
-    fs::create_directory(Tmp());
-    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(Tmp().string())));
+    fs::create_directory(tmp());
+    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(tmp().string())));
     form.show();
   }
 
@@ -128,39 +128,39 @@ class WindowRig {
   }
 
   // Writes the archive, lists it and selects rows, in the order given.
-  void Open(const std::string& name, const std::string& bytes, const std::vector<int>& rows) {
-    archivePath = work.Write(name, bytes);
-    form.VoxFile->setText(QString::fromStdString(archivePath));
-    form.LoadEntryList();
+  void open(const std::string& name, const std::string& bytes, const std::vector<int>& rows) {
+    archivePath = work.write(name, bytes);
+    form.archivePathEdit->setText(QString::fromStdString(archivePath));
+    form.loadEntryList();
     for (int row : rows)
-      form.ResList->selectionModel()->select(form.Entries->index(row, 0),
+      form.entryView->selectionModel()->select(form.entries->index(row, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
 
   // Presses Play selected and returns once its run has ended. tick is called
   // every 10 ms meanwhile: the run's waits handle events. Returns what went
   // wrong with dialogs; script says which ones are expected (none by default).
-  QString Play(const std::function<void()>& tick = {}, ModalScript* script = nullptr) {
+  QString play(const std::function<void()>& tick = {}, ModalScript* script = nullptr) {
     std::optional<ModalScript> noDialogs;
     if (script == nullptr) script = &noDialogs.emplace();
     QTimer ticker;
     if (tick) QObject::connect(&ticker, &QTimer::timeout, tick);
     ticker.start(10);
-    form.Button5->click();
+    form.playButton->click();
     ticker.stop();
-    script->Stop();
-    return script->Problems();
+    script->stop();
+    return script->problems();
   }
 
-  fs::path Tmp() const { return work.Path() / "tmp"; }
-  QStringList TempFolders() const {
+  fs::path tmp() const { return work.path() / "tmp"; }
+  QStringList tempFolders() const {
     QStringList names;
-    for (const std::string& name : ListFolder(Tmp())) names << QString::fromStdString(name);
+    for (const std::string& name : listFolder(tmp())) names << QString::fromStdString(name);
     return names;
   }
 
   TempDir work;
-  TForm1 form;
+  MainWindow form;
   std::string archivePath;
 
  private:
@@ -193,20 +193,20 @@ class PreviewWindowTest : public QObject {
  private:
   // What played since the test began. The driver writes a buffer as it takes
   // it from the queue; the short wait lets the last write land.
-  std::vector<Played> PlayedSinceStart() const {
+  std::vector<Played> playedSinceStart() const {
     QTest::qWait(100);
-    return PlayedRuns(disk_.Since(start_));
+    return playedRuns(disk_.since(start_));
   }
 
   // A tick that clicks button once the disk file holds a sample of value,
   // that is once the sound of that value is being played. When none comes
   // within the limit it notes so and stops the run.
-  std::function<void()> ClickWhenPlaying(QPushButton* button, std::int16_t value) {
+  std::function<void()> clickWhenPlaying(QPushButton* button, std::int16_t value) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     return [this, button, value, clock, done = false]() mutable {
       if (done) return;
-      for (const Played& run : PlayedRuns(disk_.Since(start_))) {
+      for (const Played& run : playedRuns(disk_.since(start_))) {
         if (run.value != value) continue;
         done = true;
         button->click();
@@ -215,7 +215,7 @@ class PreviewWindowTest : public QObject {
       if (clock->elapsed() > 5000) {
         done = true;
         problems_ << QStringLiteral("no sample %1 within 5 s").arg(value);
-        rig_->form.Button7->click();
+        rig_->form.stopAllButton->click();
       }
     };
   }
@@ -229,40 +229,40 @@ class PreviewWindowTest : public QObject {
 void PreviewWindowTest::init() {
   rig_ = std::make_unique<WindowRig>();
   QVERIFY(QTest::qWaitForWindowExposed(&rig_->form));
-  start_ = disk_.Size();
+  start_ = disk_.size();
   problems_.clear();
 }
 
 void PreviewWindowTest::cleanup() { rig_.reset(); }
 
-void PreviewWindowTest::cleanupTestCase() { CloseSoundDevice(); }
+void PreviewWindowTest::cleanupTestCase() { closeSoundDevice(); }
 
 void PreviewWindowTest::playsSelectedRowsInRowOrder() {
   // Row 1 is not selected; the others are selected last to first. Row 0 is
   // longer than the device's buffer, so it reaches the device in two parts.
-  rig_->Open("SOUNDS.VOX",
+  rig_->open("SOUNDS.VOX",
              ArchiveBuilder()
-                 .Entry(Stored(Tone(1000, 5000)))
-                 .Entry(Stored(Tone(500, 2000)))
-                 .Entry(Stored(Tone(-2000, 2400)))
-                 .Entry(Stored(Tone(3000, 1600)))
-                 .Stop()
-                 .Build(),
+                 .entry(stored(tone(1000, 5000)))
+                 .entry(stored(tone(500, 2000)))
+                 .entry(stored(tone(-2000, 2400)))
+                 .entry(stored(tone(3000, 1600)))
+                 .stop()
+                 .build(),
              {3, 2, 0});
 
   QStringList statuses;
   QStringList folderProblems;
   int ticksWithFolder = 0;
-  const QString dialogs = rig_->Play([&] {
-    const QString status = rig_->form.Label1->text();
+  const QString dialogs = rig_->play([&] {
+    const QString status = rig_->form.statusLabel->text();
     if (statuses.isEmpty() || statuses.back() != status) statuses << status;
     // The sound being played lies in a folder of the run's own, which only
     // the user can enter.
-    const QStringList folders = rig_->TempFolders();
+    const QStringList folders = rig_->tempFolders();
     if (folders.isEmpty()) return;
     ++ticksWithFolder;
     struct stat info {};
-    const std::string path = (rig_->Tmp() / folders.first().toStdString()).string();
+    const std::string path = (rig_->tmp() / folders.first().toStdString()).string();
     if (folders.size() != 1 ||
         !QRegularExpression("^zandrop-[A-Za-z0-9]{6}$").match(folders.first()).hasMatch() ||
         ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 07777) != 0700)
@@ -270,63 +270,63 @@ void PreviewWindowTest::playsSelectedRowsInRowOrder() {
   });
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
-  QCOMPARE(Describe(PlayedSinceStart()), QString("1000 x 5000, -2000 x 2400, 3000 x 1600"));
+  QCOMPARE(describe(playedSinceStart()), QString("1000 x 5000, -2000 x 2400, 3000 x 1600"));
   QCOMPARE(statuses, QStringList({"Playing file: 1", "Playing file: 3", "Playing file: 4"}));
-  QCOMPARE(rig_->form.Label1->text(), QString("Done..."));
+  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
   QVERIFY(ticksWithFolder > 0);
   QVERIFY2(folderProblems.isEmpty(), qPrintable(folderProblems.join("; ")));
-  QCOMPARE(rig_->TempFolders(), QStringList());
+  QCOMPARE(rig_->tempFolders(), QStringList());
 }
 
 void PreviewWindowTest::stopCurrentEndsOnlyTheCurrentSound() {
-  rig_->Open("SOUNDS.VOX",
+  rig_->open("SOUNDS.VOX",
              ArchiveBuilder()
-                 .Entry(Stored(Tone(1000, 8000)))
-                 .Entry(Stored(Tone(-2000, 2400)))
-                 .Entry(Stored(Tone(3000, 1600)))
-                 .Stop()
-                 .Build(),
+                 .entry(stored(tone(1000, 8000)))
+                 .entry(stored(tone(-2000, 2400)))
+                 .entry(stored(tone(3000, 1600)))
+                 .stop()
+                 .build(),
              {0, 1, 2});
 
-  const QString dialogs = rig_->Play(ClickWhenPlaying(rig_->form.Button6, 1000));
+  const QString dialogs = rig_->play(clickWhenPlaying(rig_->form.stopCurrentButton, 1000));
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
-  const std::vector<Played> played = PlayedSinceStart();
+  const std::vector<Played> played = playedSinceStart();
   QVERIFY2(played.size() == 3 && played[0].value == 1000 && played[0].count < 8000,
-           qPrintable("played " + Describe(played)));
-  QCOMPARE(Describe({played[1], played[2]}), QString("-2000 x 2400, 3000 x 1600"));
-  QCOMPARE(rig_->form.Label1->text(), QString("Done..."));
+           qPrintable("played " + describe(played)));
+  QCOMPARE(describe({played[1], played[2]}), QString("-2000 x 2400, 3000 x 1600"));
+  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
 }
 
 void PreviewWindowTest::stopAllEndsTheRun() {
-  rig_->Open("SOUNDS.VOX",
+  rig_->open("SOUNDS.VOX",
              ArchiveBuilder()
-                 .Entry(Stored(Tone(1000, 2000)))
-                 .Entry(Stored(Tone(-2000, 8000)))
-                 .Entry(Stored(Tone(3000, 1600)))
-                 .Stop()
-                 .Build(),
+                 .entry(stored(tone(1000, 2000)))
+                 .entry(stored(tone(-2000, 8000)))
+                 .entry(stored(tone(3000, 1600)))
+                 .stop()
+                 .build(),
              {0, 1, 2});
 
-  const QString dialogs = rig_->Play(ClickWhenPlaying(rig_->form.Button7, -2000));
+  const QString dialogs = rig_->play(clickWhenPlaying(rig_->form.stopAllButton, -2000));
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
-  const std::vector<Played> played = PlayedSinceStart();
+  const std::vector<Played> played = playedSinceStart();
   QVERIFY2(played.size() == 2 && played[1].value == -2000 && played[1].count < 8000,
-           qPrintable("played " + Describe(played)));
-  QCOMPARE(Describe({played[0]}), QString("1000 x 2000"));
-  QCOMPARE(rig_->form.Label1->text(), QString("Done..."));
-  QCOMPARE(rig_->TempFolders(), QStringList());
+           qPrintable("played " + describe(played)));
+  QCOMPARE(describe({played[0]}), QString("1000 x 2000"));
+  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
+  QCOMPARE(rig_->tempFolders(), QStringList());
 
   // The next run starts afresh.
-  rig_->form.ResList->selectionModel()->select(rig_->form.Entries->index(2, 0),
+  rig_->form.entryView->selectionModel()->select(rig_->form.entries->index(2, 0),
                                                QItemSelectionModel::ClearAndSelect |
                                                    QItemSelectionModel::Rows);
-  start_ = disk_.Size();
-  QVERIFY(rig_->Play().isEmpty());
-  QCOMPARE(Describe(PlayedSinceStart()), QString("3000 x 1600"));
+  start_ = disk_.size();
+  QVERIFY(rig_->play().isEmpty());
+  QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
 }
 
 void PreviewWindowTest::unplayableRowIsSkipped_data() {
@@ -334,12 +334,12 @@ void PreviewWindowTest::unplayableRowIsSkipped_data() {
   QTest::addColumn<QByteArray>("stored");
   QTest::addColumn<int>("claimedSize");  // the header's stored size; -1: the bytes' size
 
-  const QByteArray noWav = QByteArray::fromStdString(Pattern(3000));
+  const QByteArray noWav = QByteArray::fromStdString(pattern(3000));
   QTest::newRow("ripper mode, no WAV") << true << noWav << -1;
   QTest::newRow("voice mode, no WAV") << false << noWav << -1;
   QTest::newRow("voice mode, empty entry") << false << QByteArray() << -1;
   QTest::newRow("stored size past the end")
-      << false << QByteArray::fromStdString(Stored(Tone(1000, 800))) << 0x7FFF0000;
+      << false << QByteArray::fromStdString(stored(tone(1000, 800))) << 0x7FFF0000;
 }
 
 void PreviewWindowTest::unplayableRowIsSkipped() {
@@ -350,28 +350,28 @@ void PreviewWindowTest::unplayableRowIsSkipped() {
   // The next row plays; in ripper mode its stored bytes are a whole WAV.
   ArchiveBuilder archive;
   if (claimedSize < 0)
-    archive.Entry(stored.toStdString());
+    archive.entry(stored.toStdString());
   else
-    archive.EntryWithStoredSize(stored.toStdString(), claimedSize);
-  const std::string next = Tone(3000, 1600);
-  archive.Entry(ripperMode ? next : Stored(next)).Stop();
-  rig_->Open(ripperMode ? "SOUNDS.HQR" : "SOUNDS.VOX", archive.Build(), {0, 1});
-  rig_->form.def->setChecked(ripperMode);
+    archive.entryWithStoredSize(stored.toStdString(), claimedSize);
+  const std::string next = tone(3000, 1600);
+  archive.entry(ripperMode ? next : stored(next)).stop();
+  rig_->open(ripperMode ? "SOUNDS.HQR" : "SOUNDS.VOX", archive.build(), {0, 1});
+  rig_->form.ripperModeBox->setChecked(ripperMode);
 
-  const QString dialogs = rig_->Play();
+  const QString dialogs = rig_->play();
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
-  QCOMPARE(Describe(PlayedSinceStart()), QString("3000 x 1600"));
-  QCOMPARE(rig_->form.Label1->text(), QString("Done..."));
-  QCOMPARE(rig_->TempFolders(), QStringList());
+  QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
+  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
+  QCOMPARE(rig_->tempFolders(), QStringList());
 }
 
 void PreviewWindowTest::controlsWhilePlaying() {
-  rig_->Open("SOUNDS.VOX", ArchiveBuilder().Entry(Stored(Tone(1000, 1600))).Stop().Build(), {0});
-  TForm1& form = rig_->form;
-  const std::vector<QWidget*> controls = {form.Button1, form.Button2, form.Button3, form.Button4,
-                                          form.Button5, form.Button6, form.Button7, form.Button8,
-                                          form.def,     form.Extent,  form.ResList};
+  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(stored(tone(1000, 1600))).stop().build(), {0});
+  MainWindow& form = rig_->form;
+  const std::vector<QWidget*> controls = {form.selectFileButton, form.extractAllButton, form.outputFolderButton, form.extractSelectedButton,
+                                          form.playButton, form.stopCurrentButton, form.stopAllButton, form.runFileButton,
+                                          form.ripperModeBox,     form.extensionEdit,  form.entryView};
   const auto states = [&] {
     QStringList list;
     for (QWidget* control : controls)
@@ -380,50 +380,50 @@ void PreviewWindowTest::controlsWhilePlaying() {
   };
 
   QStringList during;
-  QVERIFY(rig_->Play([&] {
+  QVERIFY(rig_->play([&] {
                 if (during.isEmpty()) during = states();
               }).isEmpty());
 
   // Only the stop buttons and what the run reads as it goes stay usable.
-  QCOMPARE(during, QStringList({"Button1 off", "Button2 off", "Button3 off", "Button4 off",
-                                "Button5 off", "Button6 on", "Button7 on", "Button8 off", "def on",
-                                "Extent on", "ResList on"}));
-  QCOMPARE(states(), QStringList({"Button1 on", "Button2 on", "Button3 on", "Button4 on",
-                                  "Button5 on", "Button6 on", "Button7 on", "Button8 on", "def on",
-                                  "Extent on", "ResList on"}));
+  QCOMPARE(during, QStringList({"selectFileButton off", "extractAllButton off", "outputFolderButton off", "extractSelectedButton off",
+                                "playButton off", "stopCurrentButton on", "stopAllButton on", "runFileButton off", "ripperModeBox on",
+                                "extensionEdit on", "entryView on"}));
+  QCOMPARE(states(), QStringList({"selectFileButton on", "extractAllButton on", "outputFolderButton on", "extractSelectedButton on",
+                                  "playButton on", "stopCurrentButton on", "stopAllButton on", "runFileButton on", "ripperModeBox on",
+                                  "extensionEdit on", "entryView on"}));
 }
 
 void PreviewWindowTest::emptyArchivePathDoesNothing() {
-  rig_->Open("SOUNDS.VOX", ArchiveBuilder().Entry(Stored(Tone(1000, 1600))).Stop().Build(), {0});
-  rig_->form.VoxFile->setText(QString());
-  rig_->form.Label1->setText("before");
+  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(stored(tone(1000, 1600))).stop().build(), {0});
+  rig_->form.archivePathEdit->setText(QString());
+  rig_->form.statusLabel->setText("before");
 
   int ticks = 0;
-  QVERIFY(rig_->Play([&] { ++ticks; }).isEmpty());
+  QVERIFY(rig_->play([&] { ++ticks; }).isEmpty());
 
   QCOMPARE(ticks, 0);  // the command never waited
-  QCOMPARE(rig_->form.Label1->text(), QString("before"));
+  QCOMPARE(rig_->form.statusLabel->text(), QString("before"));
   QTest::qWait(600);  // more than one buffer of the device
-  QCOMPARE(Describe(PlayedSinceStart()), QString());
+  QCOMPARE(describe(playedSinceStart()), QString());
 }
 
 void PreviewWindowTest::archiveGoneShowsErrorBox() {
-  rig_->Open("SOUNDS.VOX", ArchiveBuilder().Entry(Stored(Tone(1000, 1600))).Stop().Build(), {0});
+  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(stored(tone(1000, 1600))).stop().build(), {0});
   fs::remove(rig_->archivePath);
 
   QString text;
   ModalScript script;
-  script.Expect("ErrorBox", [&](QWidget* box) {
+  script.expect("ErrorBox", [&](QWidget* box) {
     text = qobject_cast<QMessageBox*>(box)->text();
     qobject_cast<QDialog*>(box)->accept();
   });
-  const QString dialogs = rig_->Play({}, &script);
+  const QString dialogs = rig_->play({}, &script);
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QCOMPARE(text, QString::fromStdString("Cannot open file " + rig_->archivePath + "."));
-  QCOMPARE(rig_->TempFolders(), QStringList());
-  QVERIFY(rig_->form.Button5->isEnabled());
-  QCOMPARE(Describe(PlayedSinceStart()), QString());
+  QCOMPARE(rig_->tempFolders(), QStringList());
+  QVERIFY(rig_->form.playButton->isEnabled());
+  QCOMPARE(describe(playedSinceStart()), QString());
 }
 
 // The sound library starts, but finds no audio device it can use.
@@ -437,25 +437,25 @@ class NoAudioDeviceTest : public QObject {
 void NoAudioDeviceTest::rowsEndAtOnce() {
   WindowRig rig;
   QVERIFY(QTest::qWaitForWindowExposed(&rig.form));
-  rig.Open("SOUNDS.VOX",
+  rig.open("SOUNDS.VOX",
            ArchiveBuilder()
-               .Entry(Stored(Tone(1000, 8000)))
-               .Entry(Stored(Tone(-2000, 8000)))
-               .Entry(Stored(Tone(3000, 8000)))
-               .Stop()
-               .Build(),
+               .entry(stored(tone(1000, 8000)))
+               .entry(stored(tone(-2000, 8000)))
+               .entry(stored(tone(3000, 8000)))
+               .stop()
+               .build(),
            {0, 1, 2});
 
   QElapsedTimer clock;
   clock.start();
-  const QString dialogs = rig.Play();
+  const QString dialogs = rig.play();
   const qint64 elapsed = clock.elapsed();
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   // Three one-second sounds, none of them waited for.
   QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
-  QCOMPARE(rig.form.Label1->text(), QString("Done..."));
-  QCOMPARE(rig.TempFolders(), QStringList());
+  QCOMPARE(rig.form.statusLabel->text(), QString("Done..."));
+  QCOMPARE(rig.tempFolders(), QStringList());
 }
 
 }  // namespace zandrop::test

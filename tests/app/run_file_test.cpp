@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/entry_list_model.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/modal_script.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 constexpr qint64 kHandOverLimitMs = 15000;
 constexpr int kHoldMs = 1000;
 
-void WriteText(const fs::path& path, const std::string& text) {
+void writeText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -48,35 +48,35 @@ void WriteText(const fs::path& path, const std::string& text) {
 // it is given, made the default for their type.
 class Desktop {
  public:
-  void Install() {
-    const fs::path handler = root_.Path() / "handler.sh";
-    WriteText(handler, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + Log().string() + "'\n");
+  void install() {
+    const fs::path handler = root_.path() / "handler.sh";
+    writeText(handler, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log().string() + "'\n");
     fs::permissions(handler, fs::perms::owner_all);
-    WriteText(root_.Path() / "data/applications/zandrop-test.desktop",
+    writeText(root_.path() / "data/applications/zandrop-test.desktop",
               "[Desktop Entry]\nType=Application\nName=Zandrop test handler\nExec=" +
                   handler.string() + " %f\nMimeType=audio/x-wav;audio/wav;\nTerminal=false\n");
-    WriteText(root_.Path() / "config/mimeapps.list",
+    writeText(root_.path() / "config/mimeapps.list",
               "[Default Applications]\naudio/x-wav=zandrop-test.desktop\n"
               "audio/wav=zandrop-test.desktop\n");
-    setenv("XDG_DATA_HOME", (root_.Path() / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_.Path() / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_.path() / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root_.path() / "config").c_str(), 1);
     // xdg-open's own lookup through mimeapps.list, not a desktop's tool.
     setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
   }
 
-  fs::path Log() const { return root_.Path() / "handler.log"; }
+  fs::path log() const { return root_.path() / "handler.log"; }
 
   // The paths handed over so far, in order.
-  QStringList HandedOver() const {
-    std::ifstream in(Log(), std::ios::binary);
+  QStringList handedOver() const {
+    std::ifstream in(log(), std::ios::binary);
     QStringList lines;
     for (std::string line; std::getline(in, line);) lines << QString::fromStdString(line);
     return lines;
   }
 
-  void ClearLog() const {
+  void clearLog() const {
     std::error_code ignored;
-    fs::remove(Log(), ignored);
+    fs::remove(log(), ignored);
   }
 
  private:
@@ -87,10 +87,10 @@ Desktop* desktop = nullptr;
 
 // A WAV of its own for each index, stored as a voice archive stores it: its
 // first byte replaced.
-std::string Wav(int index) {
-  return MakeWav(std::vector<std::int16_t>(400, static_cast<std::int16_t>(100 * (index + 1))));
+std::string wav(int index) {
+  return makeWav(std::vector<std::int16_t>(400, static_cast<std::int16_t>(100 * (index + 1))));
 }
-std::string Stored(std::string wav) {
+std::string stored(std::string wav) {
   wav[0] = 'X';
   return wav;
 }
@@ -111,13 +111,13 @@ class RunFileTest : public QObject {
 
  private:
   // Writes a voice archive of count WAVs, lists it and selects rows.
-  void Open(const std::string& name, int count, const std::vector<int>& rows);
+  void open(const std::string& name, int count, const std::vector<int>& rows);
   // Clicks Run 1 file and calls onTick every 20 ms while the command runs;
   // returns what went wrong with dialogs (none may open).
-  QString RunFilesWhile(const std::function<void()>& onTick);
+  QString runFilesWhile(const std::function<void()>& onTick);
 
   std::unique_ptr<TempDir> work_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<MainWindow> form_;
   std::string archivePath_;
 };
 
@@ -136,9 +136,9 @@ void RunFileTest::initTestCase() {
 }
 
 void RunFileTest::init() {
-  desktop->ClearLog();
+  desktop->clearLog();
   work_ = std::make_unique<TempDir>();
-  form_ = std::make_unique<TForm1>();
+  form_ = std::make_unique<MainWindow>();
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
@@ -148,35 +148,35 @@ void RunFileTest::cleanup() {
   work_.reset();
 }
 
-void RunFileTest::Open(const std::string& name, int count, const std::vector<int>& rows) {
+void RunFileTest::open(const std::string& name, int count, const std::vector<int>& rows) {
   ArchiveBuilder archive;
-  for (int i = 0; i < count; ++i) archive.Entry(Stored(Wav(i)));
-  archivePath_ = work_->Write(name, archive.Stop().Build());
-  form_->VoxFile->setText(QString::fromStdString(archivePath_));
-  form_->LoadEntryList();
-  form_->def->setChecked(false);
+  for (int i = 0; i < count; ++i) archive.entry(stored(wav(i)));
+  archivePath_ = work_->write(name, archive.stop().build());
+  form_->archivePathEdit->setText(QString::fromStdString(archivePath_));
+  form_->loadEntryList();
+  form_->ripperModeBox->setChecked(false);
   for (int row : rows)
-    form_->ResList->selectionModel()->select(form_->Entries->index(row, 0),
+    form_->entryView->selectionModel()->select(form_->entries->index(row, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-QString RunFileTest::RunFilesWhile(const std::function<void()>& onTick) {
+QString RunFileTest::runFilesWhile(const std::function<void()>& onTick) {
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (form_->CommandRunning()) onTick();
+    if (form_->commandRunning()) onTick();
   });
   ticker.start(20);
   ModalScript noDialogs;
-  form_->Button8->click();
-  noDialogs.Stop();
-  return noDialogs.Problems();
+  form_->runFileButton->click();
+  noDialogs.stop();
+  return noDialogs.problems();
 }
 
 void RunFileTest::handsFilesOverOneAtATime() {
-  const fs::path out = work_->Path() / "out";
+  const fs::path out = work_->path() / "out";
   fs::create_directory(out);
-  OutputFolder = QString::fromStdString(out.string() + "/");
-  Open("VOICES.VOX", 4, {0, 2, 3});
+  outputFolder_ = QString::fromStdString(out.string() + "/");
+  open("VOICES.VOX", 4, {0, 2, 3});
   const QStringList expected = {QString::fromStdString((out / "VOICES.VOX_0.wav").string()),
                                 QString::fromStdString((out / "VOICES.VOX_2.wav").string()),
                                 QString::fromStdString((out / "VOICES.VOX_3.wav").string())};
@@ -190,13 +190,13 @@ void RunFileTest::handsFilesOverOneAtATime() {
   QElapsedTimer phase;
   phase.start();
   bool arrived = false;
-  const QString dialogs = RunFilesWhile([&] {
-    const QStringList log = desktop->HandedOver();
+  const QString dialogs = runFilesWhile([&] {
+    const QStringList log = desktop->handedOver();
     if (handedOver >= expected.size()) {
       if (phase.elapsed() > kHandOverLimitMs) {
         problems << "the run went on after the last file";
-        form_->Button7->click();
-        form_->Button6->click();
+        form_->stopAllButton->click();
+        form_->stopCurrentButton->click();
       }
       return;
     }
@@ -204,14 +204,14 @@ void RunFileTest::handsFilesOverOneAtATime() {
       if (log.size() > handedOver) {
         arrived = true;
         phase.restart();
-        if (form_->Label1->text() != statuses[handedOver])
-          problems << "status " + form_->Label1->text() + " while " + expected[handedOver] +
+        if (form_->statusLabel->text() != statuses[handedOver])
+          problems << "status " + form_->statusLabel->text() + " while " + expected[handedOver] +
                           " was open";
       } else if (phase.elapsed() > kHandOverLimitMs) {
         problems << expected[handedOver] + " never reached the handler";
         ++handedOver;
         phase.restart();
-        form_->Button6->click();
+        form_->stopCurrentButton->click();
       }
       return;
     }
@@ -223,19 +223,19 @@ void RunFileTest::handsFilesOverOneAtATime() {
     arrived = false;
     ++handedOver;
     phase.restart();
-    form_->Button6->click();
+    form_->stopCurrentButton->click();
   });
 
-  QCOMPARE(form_->Label1->text(), QString("Done..."));
+  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
-  QCOMPARE(desktop->HandedOver(), expected);
+  QCOMPARE(desktop->handedOver(), expected);
   // The files stay, written as Extract selected writes them.
-  QCOMPARE(ListFolder(out),
+  QCOMPARE(listFolder(out),
            std::vector<std::string>({"VOICES.VOX_0.wav", "VOICES.VOX_2.wav", "VOICES.VOX_3.wav"}));
-  QCOMPARE(ReadFile(out / "VOICES.VOX_0.wav"), Wav(0));
-  QCOMPARE(ReadFile(out / "VOICES.VOX_2.wav"), Wav(2));
-  QCOMPARE(ReadFile(out / "VOICES.VOX_3.wav"), Wav(3));
+  QCOMPARE(readFile(out / "VOICES.VOX_0.wav"), wav(0));
+  QCOMPARE(readFile(out / "VOICES.VOX_2.wav"), wav(2));
+  QCOMPARE(readFile(out / "VOICES.VOX_3.wav"), wav(3));
 }
 
 void RunFileTest::pathReachesHandlerWhole_data() {
@@ -252,26 +252,26 @@ void RunFileTest::pathReachesHandlerWhole_data() {
 void RunFileTest::pathReachesHandlerWhole() {
   QFETCH(QString, folder);
   QFETCH(QString, archive);
-  const fs::path out = work_->Path() / folder.toStdString();
+  const fs::path out = work_->path() / folder.toStdString();
   fs::create_directory(out);
-  OutputFolder = QString::fromStdString(out.string() + "/");
-  Open(archive.toStdString(), 1, {0});
+  outputFolder_ = QString::fromStdString(out.string() + "/");
+  open(archive.toStdString(), 1, {0});
   const QString expected =
       QString::fromStdString((out / (archive.toStdString() + "_0.wav")).string());
 
   QString problem;
   QElapsedTimer clock;
   clock.start();
-  const QString dialogs = RunFilesWhile([&] {
-    if (desktop->HandedOver().isEmpty() && clock.elapsed() < kHandOverLimitMs) return;
-    if (desktop->HandedOver().isEmpty()) problem = "the file never reached the handler";
-    form_->Button6->click();
+  const QString dialogs = runFilesWhile([&] {
+    if (desktop->handedOver().isEmpty() && clock.elapsed() < kHandOverLimitMs) return;
+    if (desktop->handedOver().isEmpty()) problem = "the file never reached the handler";
+    form_->stopCurrentButton->click();
   });
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problem.isEmpty(), qPrintable(problem));
-  QCOMPARE(desktop->HandedOver(), QStringList({expected}));
-  QCOMPARE(ReadFile(expected.toStdString()), Wav(0));
+  QCOMPARE(desktop->handedOver(), QStringList({expected}));
+  QCOMPARE(readFile(expected.toStdString()), wav(0));
 }
 
 }  // namespace zandrop::test
@@ -279,7 +279,7 @@ void RunFileTest::pathReachesHandlerWhole() {
 int main(int argc, char** argv) {
   // The associations must be in place before anything asks the desktop.
   zandrop::test::Desktop desktop;
-  desktop.Install();
+  desktop.install();
   zandrop::test::desktop = &desktop;
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   QApplication application(argc, argv);

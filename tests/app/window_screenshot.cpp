@@ -12,7 +12,7 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
@@ -25,17 +25,17 @@ int main(int argc, char** argv) {
 
   zandrop::test::TempDir dir;
   zandrop::test::ArchiveBuilder archive;
-  archive.Entry(zandrop::test::Pattern(5120), 1, 16384)
-      .Entry(zandrop::test::Pattern(733), 0)
-      .Empty()
-      .Entry(zandrop::test::Pattern(20480), 1, 61440)
-      .Entry(zandrop::test::Pattern(96), 2)
-      .Entry(zandrop::test::Pattern(1500), 0)
-      .Entry(zandrop::test::Pattern(8192), 1, 30000)
-      .Stop();
-  const QString path = QString::fromStdString(dir.Write("SOUND.VOX", archive.Build()));
+  archive.entry(zandrop::test::pattern(5120), 1, 16384)
+      .entry(zandrop::test::pattern(733), 0)
+      .empty()
+      .entry(zandrop::test::pattern(20480), 1, 61440)
+      .entry(zandrop::test::pattern(96), 2)
+      .entry(zandrop::test::pattern(1500), 0)
+      .entry(zandrop::test::pattern(8192), 1, 30000)
+      .stop();
+  const QString path = QString::fromStdString(dir.write("SOUND.VOX", archive.build()));
 
-  zandrop::TForm1 form;
+  zandrop::MainWindow form;
   zandrop::Form1 = &form;
   form.show();
 
@@ -44,27 +44,27 @@ int main(int argc, char** argv) {
   waited.start();
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() == form.OpenVOX) {
+    if (QApplication::activeModalWidget() == form.openArchiveDialog) {
       answer.stop();
-      form.OpenVOX->selectFile(path);
-      static_cast<QDialog*>(form.OpenVOX)->accept();  // QFileDialog::accept is protected
+      form.openArchiveDialog->selectFile(path);
+      static_cast<QDialog*>(form.openArchiveDialog)->accept();  // QFileDialog::accept is protected
     } else if (waited.elapsed() > 10000) {
       answer.stop();
       if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
     }
   });
   answer.start(10);
-  form.Button1->click();
-  if (form.ResList->model()->rowCount() == 0) {
+  form.selectFileButton->click();
+  if (form.entryView->model()->rowCount() == 0) {
     std::fprintf(stderr, "the archive did not load\n");
     return 1;
   }
 
-  QItemSelectionModel* selection = form.ResList->selectionModel();
+  QItemSelectionModel* selection = form.entryView->selectionModel();
   for (int row : {1, 3})
-    selection->select(form.ResList->model()->index(row, 0),
+    selection->select(form.entryView->model()->index(row, 0),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  form.ResList->setFocus();
+  form.entryView->setFocus();
   QApplication::processEvents();
 
   if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {

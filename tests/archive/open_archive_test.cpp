@@ -21,26 +21,26 @@ namespace {
 
 // The failure f throws, or nothing when it returns normally.
 template <typename F>
-std::optional<TFailure> FailureOf(F&& f) {
+std::optional<Failure> failureOf(F&& f) {
   try {
     f();
-  } catch (const TFailure& failure) {
+  } catch (const Failure& failure) {
     return failure;
   }
   return std::nullopt;
 }
 
-void ExpectCannotOpen(const std::optional<TFailure>& failure, const std::string& path) {
+void expectCannotOpen(const std::optional<Failure>& failure, const std::string& path) {
   ASSERT_TRUE(failure.has_value()) << "opening " << path << " did not fail";
-  EXPECT_EQ(failure->Kind(), FailureKind::OpenFailed);
+  EXPECT_EQ(failure->kind(), FailureKind::OpenFailed);
   EXPECT_STREQ(failure->what(), ("Cannot open file " + path).c_str());
 }
 
 TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
   TempDir dir;
-  const std::string folder = (dir.Path() / "folder").string();
+  const std::string folder = (dir.path() / "folder").string();
   std::filesystem::create_directory(folder);
-  const std::string fifo = (dir.Path() / "pipe").string();
+  const std::string fifo = (dir.path() / "pipe").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
   struct Case {
@@ -48,7 +48,7 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
     std::string path;
   };
   const std::vector<Case> cases = {
-      {"missing file", (dir.Path() / "missing.hqr").string()},
+      {"missing file", (dir.path() / "missing.hqr").string()},
       {"directory", folder},
       // A FIFO without a writer blocks a plain open; the archive must not wait for one.
       {"FIFO", fifo},
@@ -56,14 +56,14 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto result = std::async(std::launch::async,
-                             [&] { return FailureOf([&] { OpenArchive(c.path); }); });
+                             [&] { return failureOf([&] { openArchive(c.path); }); });
     if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
       ADD_FAILURE() << "OpenArchive blocked on " << c.path;
       // Give the blocked open a writer so that the thread can end.
       int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
       if (writer >= 0) close(writer);
     }
-    ExpectCannotOpen(result.get(), c.path);
+    expectCannotOpen(result.get(), c.path);
   }
 }
 
@@ -78,20 +78,20 @@ TEST(OpenArchiveTest, OpensReadOnlyAndReportsSize) {
       {"empty file", 0}, {"small file", 59}, {"file beyond the window", 300 * 1024}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir.Write(c.name + ".hqr", std::string(c.size, 'x'));
-    TArchive archive = OpenArchive(path);
-    EXPECT_EQ(archive.Path(), path);
-    EXPECT_EQ(archive.Size(), static_cast<std::int64_t>(c.size));
-    EXPECT_EQ(fcntl(archive.Descriptor(), F_GETFL) & O_ACCMODE, O_RDONLY);
+    const auto path = dir.write(c.name + ".hqr", std::string(c.size, 'x'));
+    Archive archive = openArchive(path);
+    EXPECT_EQ(archive.path(), path);
+    EXPECT_EQ(archive.size(), static_cast<std::int64_t>(c.size));
+    EXPECT_EQ(fcntl(archive.descriptor(), F_GETFL) & O_ACCMODE, O_RDONLY);
   }
 }
 
 TEST(OpenArchiveTest, HoldsAnExclusiveLockUntilDestroyed) {
   TempDir dir;
-  const auto path = dir.Write("locked.hqr", std::string(16, '\0'));
+  const auto path = dir.write("locked.hqr", std::string(16, '\0'));
   {
-    std::optional<TArchive> first(OpenArchive(path));
-    ExpectCannotOpen(FailureOf([&] { OpenArchive(path); }), path);
+    std::optional<Archive> first(openArchive(path));
+    expectCannotOpen(failureOf([&] { openArchive(path); }), path);
 
     // Other programs taking the same kind of lock are kept out as well.
     const int other = open(path.c_str(), O_RDONLY);
@@ -100,21 +100,21 @@ TEST(OpenArchiveTest, HoldsAnExclusiveLockUntilDestroyed) {
     close(other);
 
     // A moved archive keeps the lock; the moved-from shell must not release it.
-    TArchive moved = std::move(*first);
+    Archive moved = std::move(*first);
     first.reset();
-    ExpectCannotOpen(FailureOf([&] { OpenArchive(path); }), path);
+    expectCannotOpen(failureOf([&] { openArchive(path); }), path);
   }
-  EXPECT_NO_THROW(OpenArchive(path));
+  EXPECT_NO_THROW(openArchive(path));
 }
 
 TEST(OpenArchiveTest, MoveAssignmentReleasesTheReplacedLock) {
   TempDir dir;
-  const auto firstPath = dir.Write("first.hqr", std::string(8, '\0'));
-  const auto secondPath = dir.Write("second.hqr", std::string(8, '\0'));
-  TArchive archive = OpenArchive(firstPath);
-  archive = OpenArchive(secondPath);
-  EXPECT_NO_THROW(OpenArchive(firstPath));
-  ExpectCannotOpen(FailureOf([&] { OpenArchive(secondPath); }), secondPath);
+  const auto firstPath = dir.write("first.hqr", std::string(8, '\0'));
+  const auto secondPath = dir.write("second.hqr", std::string(8, '\0'));
+  Archive archive = openArchive(firstPath);
+  archive = openArchive(secondPath);
+  EXPECT_NO_THROW(openArchive(firstPath));
+  expectCannotOpen(failureOf([&] { openArchive(secondPath); }), secondPath);
 }
 
 }  // namespace

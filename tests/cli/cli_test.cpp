@@ -20,14 +20,14 @@ namespace zandrop::test {
 namespace {
 
 struct CliResult {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
+  int exitCode = -1;
+  std::string out;
+  std::string err;
 };
 
-CliResult RunCli(const std::vector<std::string>& args, const TempDir& scratch) {
-  const std::string outPath = (scratch.Path() / "stdout.txt").string();
-  const std::string errPath = (scratch.Path() / "stderr.txt").string();
+CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch) {
+  const std::string outPath = (scratch.path() / "stdout.txt").string();
+  const std::string errPath = (scratch.path() / "stderr.txt").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
@@ -44,20 +44,20 @@ CliResult RunCli(const std::vector<std::string>& args, const TempDir& scratch) {
   if (posix_spawn(&pid, ZANDROP_CLI_PATH, &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.Out = ReadFile(outPath);
-  result.Err = ReadFile(errPath);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
   return result;
 }
 
 // Runs zandrop-cli as another user (for root: nobody), so that file
-// permissions apply. ExitCode is -1 when the program could not be started so.
-CliResult RunCliAsNobody(const std::vector<std::string>& args, const TempDir& scratch) {
+// permissions apply. exitCode is -1 when the program could not be started so.
+CliResult runCliAsNobody(const std::vector<std::string>& args, const TempDir& scratch) {
   constexpr uid_t kNobody = 65534;
-  const std::string outPath = (scratch.Path() / "stdout.txt").string();
-  const std::string errPath = (scratch.Path() / "stderr.txt").string();
+  const std::string outPath = (scratch.path() / "stdout.txt").string();
+  const std::string errPath = (scratch.path() / "stderr.txt").string();
   std::vector<std::string> full{ZANDROP_CLI_PATH};
   full.insert(full.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -76,9 +76,9 @@ CliResult RunCliAsNobody(const std::vector<std::string>& args, const TempDir& sc
   CliResult result;
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return result;
-  result.ExitCode = WEXITSTATUS(status) >= 120 && WEXITSTATUS(status) <= 122 ? -1 : WEXITSTATUS(status);
-  result.Out = ReadFile(outPath);
-  result.Err = ReadFile(errPath);
+  result.exitCode = WEXITSTATUS(status) >= 120 && WEXITSTATUS(status) <= 122 ? -1 : WEXITSTATUS(status);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
   return result;
 }
 
@@ -90,55 +90,55 @@ class CliTest : public ::testing::Test {
 };
 
 // Slot 1 empty and a stop slot before two trailing slots that point nowhere.
-std::string SampleArchive() {
+std::string sampleArchive() {
   return ArchiveBuilder()
-      .Entry("XIFFone", 7, 100)
-      .Empty()
-      .Entry("XIFFtwo!", 65535, 8)
-      .Stop()
-      .Raw(12345)
-      .Build();
+      .entry("XIFFone", 7, 100)
+      .empty()
+      .entry("XIFFtwo!", 65535, 8)
+      .stop()
+      .raw(12345)
+      .build();
 }
 
 TEST_F(CliTest, ListShowsOneRowPerEntryAsTableAndJson) {
-  const std::string archive = data_.Write("SAMPLE.VOX", SampleArchive());
-  const CliResult json = RunCli({"list", "--json", archive}, scratch_);
-  EXPECT_EQ(json.ExitCode, 0);
-  EXPECT_EQ(json.Err, "");
-  EXPECT_EQ(json.Out,
+  const std::string archive = data_.write("SAMPLE.VOX", sampleArchive());
+  const CliResult json = runCli({"list", "--json", archive}, scratch_);
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.err, "");
+  EXPECT_EQ(json.out,
             "[\n"
             "  {\"id\": 1, \"slot\": 0, \"offset\": 20, \"stored_size\": 7, \"original_size\": 100, \"type\": 7},\n"
             "  {\"id\": 2, \"slot\": 2, \"offset\": 37, \"stored_size\": 8, \"original_size\": 8, \"type\": 65535}\n"
             "]\n");
 
-  const CliResult table = RunCli({"list", archive}, scratch_);
-  EXPECT_EQ(table.ExitCode, 0);
-  EXPECT_EQ(table.Out,
+  const CliResult table = runCli({"list", archive}, scratch_);
+  EXPECT_EQ(table.exitCode, 0);
+  EXPECT_EQ(table.out,
             "   ID   Slot       Offset  Stored size  Original size   Type\n"
             "    1      0           20            7            100      7\n"
             "    2      2           37            8              8  65535\n");
 
-  const std::string empty = data_.Write("empty.hqr", "");
-  EXPECT_EQ(RunCli({"list", "--json", empty}, scratch_).Out, "[]\n");
+  const std::string empty = data_.write("empty.hqr", "");
+  EXPECT_EQ(runCli({"list", "--json", empty}, scratch_).out, "[]\n");
 }
 
 TEST_F(CliTest, ExtractAllNumbersBySlotAndSelectedRowsByRowIndex) {
-  const std::string archive = data_.Write("VOICE.VOX", SampleArchive());
-  const CliResult all = RunCli({"extract", archive, "-o", out_.Path().string()}, scratch_);
-  EXPECT_EQ(all.ExitCode, 0) << all.Err;
-  EXPECT_EQ(all.Out, "");
-  EXPECT_EQ(all.Err, "");
-  EXPECT_EQ(ListFolder(out_.Path()), (std::vector<std::string>{"VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
-  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_1.wav"), "RIFFone");
-  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_3.wav"), "RIFFtwo!");
+  const std::string archive = data_.write("VOICE.VOX", sampleArchive());
+  const CliResult all = runCli({"extract", archive, "-o", out_.path().string()}, scratch_);
+  EXPECT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(all.out, "");
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(listFolder(out_.path()), (std::vector<std::string>{"VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
+  EXPECT_EQ(readFile(out_.path() / "VOICE.VOX_1.wav"), "RIFFone");
+  EXPECT_EQ(readFile(out_.path() / "VOICE.VOX_3.wav"), "RIFFtwo!");
 
   // The second run replaces _1, which held another entry, with row 1's bytes.
-  const CliResult rows = RunCli({"extract", archive, "-o", out_.Path().string(), "--rows", "0-1"}, scratch_);
-  EXPECT_EQ(rows.ExitCode, 0) << rows.Err;
-  EXPECT_EQ(ListFolder(out_.Path()),
+  const CliResult rows = runCli({"extract", archive, "-o", out_.path().string(), "--rows", "0-1"}, scratch_);
+  EXPECT_EQ(rows.exitCode, 0) << rows.err;
+  EXPECT_EQ(listFolder(out_.path()),
             (std::vector<std::string>{"VOICE.VOX_0.wav", "VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
-  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_0.wav"), "RIFFone");
-  EXPECT_EQ(ReadFile(out_.Path() / "VOICE.VOX_1.wav"), "RIFFtwo!");
+  EXPECT_EQ(readFile(out_.path() / "VOICE.VOX_0.wav"), "RIFFone");
+  EXPECT_EQ(readFile(out_.path() / "VOICE.VOX_1.wav"), "RIFFtwo!");
 }
 
 TEST_F(CliTest, ModeFollowsTheArchiveNameUnlessGiven) {
@@ -160,22 +160,22 @@ TEST_F(CliTest, ModeFollowsTheArchiveNameUnlessGiven) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + ::testing::PrintToString(c.options));
     TempDir out;
-    const std::string archive = data_.Write(c.name, ArchiveBuilder().Entry("XIFFone").Stop().Build());
-    std::vector<std::string> args{"extract", archive, "-o", out.Path().string()};
+    const std::string archive = data_.write(c.name, ArchiveBuilder().entry("XIFFone").stop().build());
+    std::vector<std::string> args{"extract", archive, "-o", out.path().string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const CliResult result = RunCli(args, scratch_);
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(ListFolder(out.Path()), std::vector<std::string>{c.expectedFile});
-    EXPECT_EQ(ReadFile(out.Path() / c.expectedFile), c.expectedBytes);
+    const CliResult result = runCli(args, scratch_);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(listFolder(out.path()), std::vector<std::string>{c.expectedFile});
+    EXPECT_EQ(readFile(out.path() / c.expectedFile), c.expectedBytes);
   }
 }
 
 TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
   // Entries 1 and 2 are fine; entry 3 claims more bytes than the file holds.
-  const std::string archive = data_.Write(
+  const std::string archive = data_.write(
       "BAD.VOX",
-      ArchiveBuilder().Entry("XIFFa").Entry("XIFFb").EntryWithStoredSize("XIFFc", 999).Entry("XIFFd").Stop().Build());
-  const std::string out = out_.Path().string();
+      ArchiveBuilder().entry("XIFFa").entry("XIFFb").entryWithStoredSize("XIFFc", 999).entry("XIFFd").stop().build());
+  const std::string out = out_.path().string();
   struct Case {
     std::string label;
     std::vector<std::string> args;
@@ -210,59 +210,59 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::remove_all(out_.Path());
-    std::filesystem::create_directory(out_.Path());
-    const CliResult result = RunCli(c.args, scratch_);
-    EXPECT_EQ(result.ExitCode, c.exitCode);
-    EXPECT_NE(result.Err.find(c.errorContains), std::string::npos) << result.Err;
-    EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(ListFolder(out_.Path()), c.written);
+    std::filesystem::remove_all(out_.path());
+    std::filesystem::create_directory(out_.path());
+    const CliResult result = runCli(c.args, scratch_);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_NE(result.err.find(c.errorContains), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(listFolder(out_.path()), c.written);
   }
 }
 
 TEST_F(CliTest, ArchiveHeldByAnotherOpenCannotBeOpened) {
-  const std::string archive = data_.Write("HELD.VOX", SampleArchive());
+  const std::string archive = data_.write("HELD.VOX", sampleArchive());
   {
-    TArchive held = OpenArchive(archive);
-    const CliResult result = RunCli({"list", archive}, scratch_);
-    EXPECT_EQ(result.ExitCode, 2);
-    EXPECT_EQ(result.Err, "zandrop-cli: Cannot open file " + archive + "\n");
+    Archive held = openArchive(archive);
+    const CliResult result = runCli({"list", archive}, scratch_);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "zandrop-cli: Cannot open file " + archive + "\n");
   }
-  EXPECT_EQ(RunCli({"list", archive}, scratch_).ExitCode, 0);
+  EXPECT_EQ(runCli({"list", archive}, scratch_).exitCode, 0);
 }
 
 // A folder the user may not write to: the first entry fails with a message
 // naming its file, and the folder and the file already in it stay as they were.
 TEST_F(CliTest, ReadOnlyOutputFolderLosesNothing) {
   namespace fs = std::filesystem;
-  const std::string archive = data_.Write("VOICE.VOX", SampleArchive());
-  const fs::path out = out_.Path() / "read-only";
+  const std::string archive = data_.write("VOICE.VOX", sampleArchive());
+  const fs::path out = out_.path() / "read-only";
   fs::create_directory(out);
   const std::string existing = "an earlier extraction";
   std::ofstream(out / "VOICE.VOX_1.wav", std::ios::binary) << existing;
   // Another user must reach the program, the archive and the captures.
-  for (const fs::path& folder : {scratch_.Path(), data_.Path(), out_.Path()})
+  for (const fs::path& folder : {scratch_.path(), data_.path(), out_.path()})
     fs::permissions(folder, fs::perms::all, fs::perm_options::add);
   fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
-  const CliResult result = RunCliAsNobody({"extract", archive, "-o", out.string()}, scratch_);
-  if (result.ExitCode == -1) GTEST_SKIP() << "cannot run zandrop-cli as another user here";
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Err, "zandrop-cli: " + archive + ": entry 1: Cannot create file " + out.string() +
+  const CliResult result = runCliAsNobody({"extract", archive, "-o", out.string()}, scratch_);
+  if (result.exitCode == -1) GTEST_SKIP() << "cannot run zandrop-cli as another user here";
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "zandrop-cli: " + archive + ": entry 1: Cannot create file " + out.string() +
                             "/VOICE.VOX_1.wav\n");
-  EXPECT_EQ(ListFolder(out), std::vector<std::string>{"VOICE.VOX_1.wav"});
-  EXPECT_EQ(ReadFile(out / "VOICE.VOX_1.wav"), existing);
+  EXPECT_EQ(listFolder(out), std::vector<std::string>{"VOICE.VOX_1.wav"});
+  EXPECT_EQ(readFile(out / "VOICE.VOX_1.wav"), existing);
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
-  const CliResult help = RunCli({"--help"}, scratch_);
-  EXPECT_EQ(help.ExitCode, 0);
-  EXPECT_NE(help.Out.find("zandrop-cli extract ARCHIVE"), std::string::npos);
-  const CliResult version = RunCli({"--version"}, scratch_);
-  EXPECT_EQ(version.ExitCode, 0);
-  EXPECT_EQ(version.Out, "zandrop-cli 1.02\n");
+  const CliResult help = runCli({"--help"}, scratch_);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("zandrop-cli extract ARCHIVE"), std::string::npos);
+  const CliResult version = runCli({"--version"}, scratch_);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "zandrop-cli 1.02\n");
 }
 
 }  // namespace

@@ -11,14 +11,14 @@
 namespace zandrop::test {
 namespace {
 
-TEST(EntryNameTest, EntryFilePath) {
+TEST(EntryNameTest, entryFilePath) {
   struct Case {
-    std::string Name;
-    std::string Folder;
-    std::string ArchivePath;
-    std::uint16_t Number;
-    std::string Suffix;
-    std::string Expected;
+    std::string name;
+    std::string folder;
+    std::string archivePath;
+    std::uint16_t number;
+    std::string suffix;
+    std::string expected;
   };
   const std::vector<Case> cases = {
       {"voice entry", "/out/", "/games/VOX/EN_GAM.VOX", 0, ".wav", "/out/EN_GAM.VOX_0.wav"},
@@ -37,15 +37,15 @@ TEST(EntryNameTest, EntryFilePath) {
       {"suffix kept verbatim", "/o/", "a.hqr", 8, ".Tar.GZ", "/o/a.hqr_8.Tar.GZ"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(EntryFilePath(c.Folder, c.ArchivePath, c.Number, c.Suffix), c.Expected);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(entryFilePath(c.folder, c.archivePath, c.number, c.suffix), c.expected);
   }
 }
 
-TEST(EntryNameTest, RipperModeForArchive) {
+TEST(EntryNameTest, ripperModeForArchive) {
   struct Case {
-    std::string ArchivePath;
-    bool Ripper;
+    std::string archivePath;
+    bool ripper;
   };
   const std::vector<Case> cases = {
       {"EN_GAM.VOX", false},
@@ -68,31 +68,31 @@ TEST(EntryNameTest, RipperModeForArchive) {
       {"file.\xEF\xBC\xB6\xEF\xBC\xAF\xEF\xBC\xB8", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.ArchivePath);
-    EXPECT_EQ(RipperModeForArchive(c.ArchivePath), c.Ripper);
+    SCOPED_TRACE(c.archivePath);
+    EXPECT_EQ(ripperModeForArchive(c.archivePath), c.ripper);
   }
 }
 
-TEST(EntryNameTest, CheckSuffix) {
+TEST(EntryNameTest, checkSuffix) {
   for (const std::string suffix : {".wav", ".___", "", "txt", "..", ".a\\b", ".a:b"}) {
     SCOPED_TRACE("accepted: \"" + suffix + "\"");
-    EXPECT_NO_THROW(CheckSuffix(suffix));
+    EXPECT_NO_THROW(checkSuffix(suffix));
   }
   for (const std::string suffix : {"/", "/x", "../x", ".a/b", "x/"}) {
     SCOPED_TRACE("refused: \"" + suffix + "\"");
     try {
-      CheckSuffix(suffix);
+      checkSuffix(suffix);
       ADD_FAILURE() << "accepted";
-    } catch (const TFailure& failure) {
-      EXPECT_EQ(failure.Kind(), FailureKind::BadSuffix);
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::BadSuffix);
     }
   }
 }
 
-TEST(EntryNameTest, FolderWithSeparator) {
+TEST(EntryNameTest, folderWithSeparator) {
   struct Case {
-    std::string Folder;
-    std::string Expected;
+    std::string folder;
+    std::string expected;
   };
   const std::vector<Case> cases = {
       {"out", "out/"},     {"out/", "out/"}, {"out//", "out/"},
@@ -100,8 +100,8 @@ TEST(EntryNameTest, FolderWithSeparator) {
       {"my dir.d", "my dir.d/"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Folder);
-    EXPECT_EQ(FolderWithSeparator(c.Folder), c.Expected);
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(folderWithSeparator(c.folder), c.expected);
   }
 }
 

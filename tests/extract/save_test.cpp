@@ -43,7 +43,7 @@ class FileSizeLimit {
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  bool Active() const { return active_; }
+  bool active() const { return active_; }
 
  private:
   rlimit saved_{};
@@ -54,51 +54,51 @@ class FileSizeLimit {
 // An archive holding one entry of the given payload behind an 8-byte lead.
 struct OneEntry {
   static constexpr std::int32_t kOffset = 8;
-  std::string Path;
-  std::string Payload;
+  std::string path;
+  std::string payload;
 };
 
-OneEntry WriteOneEntry(const TempDir& dir, std::size_t size) {
-  OneEntry entry{"", Pattern(size)};
+OneEntry writeOneEntry(const TempDir& dir, std::size_t size) {
+  OneEntry entry{"", pattern(size)};
   const auto stored = static_cast<std::uint32_t>(size);
-  entry.Path = dir.Write("data.arc", std::string(OneEntry::kOffset, '\0') + Le32(stored) +
-                                         Le32(stored) + Le16(1) + entry.Payload);
+  entry.path = dir.write("data.arc", std::string(OneEntry::kOffset, '\0') + le32(stored) +
+                                         le32(stored) + le16(1) + entry.payload);
   return entry;
 }
 
 TEST(SaveTest, ReplacesALongerFileExactly) {
   TempDir dir;
-  const auto entry = WriteOneEntry(dir, 5);
-  const auto target = dir.Write("entry.bin", Pattern(1000));
-  TArchive archive = OpenArchive(entry.Path);
+  const auto entry = writeOneEntry(dir, 5);
+  const auto target = dir.write("entry.bin", pattern(1000));
+  Archive archive = openArchive(entry.path);
 
-  SaveEntryFile(archive, ReadEntryPayload(archive, OneEntry::kOffset, 5, true), target);
-  EXPECT_TRUE(ReadFile(target) == entry.Payload);
-  EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"data.arc", "entry.bin"}));
+  saveEntryFile(archive, readEntryPayload(archive, OneEntry::kOffset, 5, true), target);
+  EXPECT_TRUE(readFile(target) == entry.payload);
+  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"data.arc", "entry.bin"}));
 }
 
 // The old file is replaced by a new one rather than rewritten in place:
 // another name for the old file still shows the old bytes.
 TEST(SaveTest, ReplacesTheFileRatherThanRewritingIt) {
   TempDir dir;
-  const auto entry = WriteOneEntry(dir, 5);
-  const auto target = dir.Write("entry.bin", "old bytes");
-  std::filesystem::create_hard_link(target, dir.Path() / "old-link.bin");
-  TArchive archive = OpenArchive(entry.Path);
+  const auto entry = writeOneEntry(dir, 5);
+  const auto target = dir.write("entry.bin", "old bytes");
+  std::filesystem::create_hard_link(target, dir.path() / "old-link.bin");
+  Archive archive = openArchive(entry.path);
 
-  SaveEntryFile(archive, ReadEntryPayload(archive, OneEntry::kOffset, 5, true), target);
-  EXPECT_TRUE(ReadFile(target) == entry.Payload);
-  EXPECT_EQ(ReadFile(dir.Path() / "old-link.bin"), "old bytes");
+  saveEntryFile(archive, readEntryPayload(archive, OneEntry::kOffset, 5, true), target);
+  EXPECT_TRUE(readFile(target) == entry.payload);
+  EXPECT_EQ(readFile(dir.path() / "old-link.bin"), "old bytes");
 }
 
 TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
   struct Case {
-    std::string Name;
-    std::size_t PayloadSize;
-    std::int64_t ShrinkArchiveTo;  // negative: the archive keeps its size
-    std::string Target;            // relative to the test folder
-    rlim_t FileSizeLimit;          // 0: no limit
-    FailureKind Kind;
+    std::string name;
+    std::size_t payloadSize;
+    std::int64_t shrinkArchiveTo;  // negative: the archive keeps its size
+    std::string target;            // relative to the test folder
+    rlim_t fileSizeLimit;          // 0: no limit
+    FailureKind kind;
   };
   const std::size_t large = 300 * 1024;
   const std::vector<Case> cases = {
@@ -115,35 +115,35 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
        FailureKind::WriteFailed},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
+    SCOPED_TRACE(c.name);
     TempDir dir;
-    const auto entry = WriteOneEntry(dir, c.PayloadSize);
-    std::filesystem::create_directory(dir.Path() / "out");
+    const auto entry = writeOneEntry(dir, c.payloadSize);
+    std::filesystem::create_directory(dir.path() / "out");
     const std::string oldBytes = "the old file's bytes";
-    dir.Write("out/entry.bin", oldBytes);
-    dir.Write("plain", "a file, not a folder");
-    const auto target = (dir.Path() / c.Target).string();
+    dir.write("out/entry.bin", oldBytes);
+    dir.write("plain", "a file, not a folder");
+    const auto target = (dir.path() / c.target).string();
 
-    TArchive archive = OpenArchive(entry.Path);
+    Archive archive = openArchive(entry.path);
     // Built by hand: checking it would pull a small payload into memory before
     // the archive shrinks. The lead byte makes sure the temporary file is not
     // empty when the read fails.
-    const TEntryPayload payload{std::byte{'R'}, OneEntry::kOffset + 10,
-                                static_cast<std::int64_t>(c.PayloadSize)};
-    if (c.ShrinkArchiveTo >= 0) std::filesystem::resize_file(entry.Path, c.ShrinkArchiveTo);
-    const auto rootBefore = ListFolder(dir.Path());
-    const auto outBefore = ListFolder(dir.Path() / "out");
+    const EntryPayload payload{std::byte{'R'}, OneEntry::kOffset + 10,
+                                static_cast<std::int64_t>(c.payloadSize)};
+    if (c.shrinkArchiveTo >= 0) std::filesystem::resize_file(entry.path, c.shrinkArchiveTo);
+    const auto rootBefore = listFolder(dir.path());
+    const auto outBefore = listFolder(dir.path() / "out");
 
-    std::optional<TFailure> failure;
+    std::optional<Failure> failure;
     {
       std::optional<FileSizeLimit> limit;
-      if (c.FileSizeLimit != 0) {
-        limit.emplace(c.FileSizeLimit);
-        ASSERT_TRUE(limit->Active()) << "cannot lower RLIMIT_FSIZE";
+      if (c.fileSizeLimit != 0) {
+        limit.emplace(c.fileSizeLimit);
+        ASSERT_TRUE(limit->active()) << "cannot lower RLIMIT_FSIZE";
       }
       try {
-        SaveEntryFile(archive, payload, target);
-      } catch (const TFailure& caught) {
+        saveEntryFile(archive, payload, target);
+      } catch (const Failure& caught) {
         failure = caught;
       }
     }
@@ -152,14 +152,14 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
       ADD_FAILURE() << "the save did not fail";
       continue;
     }
-    EXPECT_EQ(failure->Kind(), c.Kind);
-    const std::string message = c.Kind == FailureKind::CreateFailed ? "Cannot create file " + target
-                                : c.Kind == FailureKind::ReadFailed ? "Stream read error"
+    EXPECT_EQ(failure->kind(), c.kind);
+    const std::string message = c.kind == FailureKind::CreateFailed ? "Cannot create file " + target
+                                : c.kind == FailureKind::ReadFailed ? "Stream read error"
                                                                     : "Stream write error";
     EXPECT_STREQ(failure->what(), message.c_str());
-    EXPECT_EQ(ListFolder(dir.Path()), rootBefore);
-    EXPECT_EQ(ListFolder(dir.Path() / "out"), outBefore);
-    EXPECT_EQ(ReadFile(dir.Path() / "out/entry.bin"), oldBytes);
+    EXPECT_EQ(listFolder(dir.path()), rootBefore);
+    EXPECT_EQ(listFolder(dir.path() / "out"), outBefore);
+    EXPECT_EQ(readFile(dir.path() / "out/entry.bin"), oldBytes);
   }
 }
 

@@ -10,27 +10,27 @@
 namespace zandrop::test {
 
 struct TestEntry {
-  std::string Payload;              // the stored bytes
-  std::int32_t OriginalSize = 0;
-  std::uint16_t EntryType = 0;
-  std::int32_t StoredSizeOverride = 0;  // used when UseStoredSizeOverride
-  bool UseStoredSizeOverride = false;
+  std::string payload;              // the stored bytes
+  std::int32_t originalSize = 0;
+  std::uint16_t entryType = 0;
+  std::int32_t storedSizeOverride = 0;  // used when useStoredSizeOverride
+  bool useStoredSizeOverride = false;
 };
 
 class ArchiveBuilder {
  public:
-  ArchiveBuilder& Entry(std::string payload, std::uint16_t type = 1,
+  ArchiveBuilder& entry(std::string payload, std::uint16_t type = 1,
                         std::int32_t originalSize = -1);  // -1: payload size
   // An entry whose header claims storedSize whatever its payload holds.
-  ArchiveBuilder& EntryWithStoredSize(std::string payload, std::int32_t storedSize);
-  ArchiveBuilder& Empty();                     // a 0 slot
-  ArchiveBuilder& Raw(std::uint32_t value);    // a slot holding exactly value
-  ArchiveBuilder& Stop();                      // the stop slot (the file's size)
+  ArchiveBuilder& entryWithStoredSize(std::string payload, std::int32_t storedSize);
+  ArchiveBuilder& empty();                     // a 0 slot
+  ArchiveBuilder& raw(std::uint32_t value);    // a slot holding exactly value
+  ArchiveBuilder& stop();                      // the stop slot (the file's size)
 
   // The archive bytes; entries follow the table in the order they were added.
-  std::string Build() const;
+  std::string build() const;
   // Offset of the n-th entry (0-based, in the order added) in Build()'s output.
-  std::int32_t EntryOffset(std::size_t n) const;
+  std::int32_t entryOffset(std::size_t n) const;
 
  private:
   struct Slot {
@@ -43,13 +43,13 @@ class ArchiveBuilder {
 };
 
 // Little-endian encoders for hand-made bytes.
-std::string Le32(std::uint32_t value);
-std::string Le16(std::uint16_t value);
+std::string le32(std::uint32_t value);
+std::string le16(std::uint16_t value);
 
 // Pseudo-random bytes that rarely repeat, so that a shifted or reordered copy shows.
-std::string Pattern(std::size_t size);
+std::string pattern(std::size_t size);
 
 // A WAV file of the given 16-bit mono samples.
-std::string MakeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate = 8000);
+std::string makeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate = 8000);
 
 }  // namespace zandrop::test

@@ -14,17 +14,17 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& path() const { return path_; }
   // The folder as the extraction expects it: with a trailing "/".
-  std::string Folder() const { return path_.string() + "/"; }
-  std::string Write(const std::string& name, const std::string& bytes) const;
+  std::string folder() const { return path_.string() + "/"; }
+  std::string write(const std::string& name, const std::string& bytes) const;
 
  private:
   std::filesystem::path path_;
 };
 
-std::string ReadFile(const std::filesystem::path& path);
+std::string readFile(const std::filesystem::path& path);
 // Names of the files in a folder, sorted.
-std::vector<std::string> ListFolder(const std::filesystem::path& folder);
+std::vector<std::string> listFolder(const std::filesystem::path& folder);
 
 }  // namespace zandrop::test
