@@ -73,11 +73,11 @@ int main(int argc, char** argv) {
 
   zandrop::MainWindow form;
   form.show();
-  form.archivePathEdit->setText(archive);
-  form.loadEntryList();
-  form.entryView->selectionModel()->select(form.entries->index(0, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  zandrop::outputFolder_ = work.path() + "/";
+  form.loadArchive(archive);
+  auto* view = form.findChild<QTreeView*>("entryView");
+  view->selectionModel()->select(view->model()->index(0, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  form.setOutputFolder(work.path());
 
   report("Play selected, 5 s sound", [&] { form.playSelected(); });
   QTimer::singleShot(5000, &form, [&] { form.stopCurrent(); });

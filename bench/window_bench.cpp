@@ -51,11 +51,11 @@ double timeWalkAlone(const std::string& path, int& rows) {
 double timeWindowLoad(zandrop::MainWindow& form, const QString& path, int& rows) {
   QElapsedTimer clock;
   clock.start();
-  form.archivePathEdit->setText(path);
-  form.loadEntryList();
+  form.loadArchive(path);
   QCoreApplication::processEvents();  // lay out and paint the list
-  form.entryView->repaint();
-  rows = form.entries->rowCount();
+  auto* view = form.findChild<QTreeView*>("entryView");
+  view->repaint();
+  rows = view->model()->rowCount();
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -73,12 +73,12 @@ double timeExtraction(const QString& folder, Extract extract) {
 void compareExtractAll(zandrop::MainWindow& form, const QString& path, const QString& cli, int rounds) {
   QTemporaryDir work;
   const QString folder = work.path() + "/out";
-  form.archivePathEdit->setText(path);
-  const bool ripperMode = form.ripperModeBox->isChecked();
+  form.loadArchive(path);
+  const bool ripperMode = form.findChild<QCheckBox*>("ripperModeBox")->isChecked();
   std::vector<double> window, command;
   for (int round = 0; round <= rounds; ++round) {
     const double w = timeExtraction(folder, [&] {
-      zandrop::outputFolder_ = folder + "/";
+      form.setOutputFolder(folder);
       form.extractAll();
     });
     const double c = timeExtraction(folder, [&] {

@@ -10,7 +10,7 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString EntryListModel::SubItemText(int row, int subItem) const {
+QString EntryListModel::subItemText(int row, int subItem) const {
   const EntryRow& entry = rows_.at(static_cast<std::size_t>(row));
   switch (subItem) {
     case 0: return QString::number(entry.offset);
@@ -35,29 +35,29 @@ QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, in
   return section >= 0 && section < ColumnCount ? QString(captions[section]) : QVariant();
 }
 
-void EntryListModel::BeginUpdate() { ++updateDepth_; }
+void EntryListModel::beginUpdate() { ++updateDepth_; }
 
-void EntryListModel::EndUpdate() {
+void EntryListModel::endUpdate() {
   if (updateDepth_ > 0 && --updateDepth_ == 0) showHeldRows();
 }
 
-void EntryListModel::Clear() {
+void EntryListModel::clear() {
   beginResetModel();
   rows_.clear();
   shown_ = 0;
   endResetModel();
 }
 
-void EntryListModel::Append(const EntryRow& row) {
+void EntryListModel::append(const EntryRow& row) {
   rows_.push_back(row);
   if (updateDepth_ == 0) showHeldRows();
 }
 
-void EntryListModel::ShowHeldRows() {
-  const int count = count();
-  if (count <= shown_) return;
-  beginInsertRows({}, shown_, count - 1);
-  shown_ = count;
+void EntryListModel::showHeldRows() {
+  const int held = count();
+  if (held <= shown_) return;
+  beginInsertRows({}, shown_, held - 1);
+  shown_ = held;
   endInsertRows();
 }
 

@@ -6,14 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/entry_list_model.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
-#include "archive/failure.h"
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
-#include "extract/payload.h"
-#include "extract/save.h"
+#include "extract/extract_entry.h"
 
 namespace zandrop {
 
@@ -21,47 +18,44 @@ namespace {
 
 std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Shows a widget for as long as it lives, whichever way a command ends.
+class ShownWhileAlive {
+ public:
+  explicit ShownWhileAlive(QWidget* widget) : widget_(widget) { widget_->show(); }
+  ~ShownWhileAlive() { widget_->hide(); }
+  ShownWhileAlive(const ShownWhileAlive&) = delete;
+  ShownWhileAlive& operator=(const ShownWhileAlive&) = delete;
+
+ private:
+  QWidget* widget_;
+};
+
 }  // namespace
 
-QString MainWindow::modeSuffix() const {
-  return ripperModeBox->isChecked() ? extensionEdit->text() : QString::fromLatin1(kVoiceSuffix.data());
+ExtractionTarget MainWindow::currentTarget(const QString& folder) const {
+  const bool ripperMode = ui_.ripperModeBox->isChecked();
+  return {ripperMode, fileSystemPath(folder), fileSystemPath(ui_.archivePathEdit->text()),
+          modeSuffix(ripperMode, fileSystemPath(ui_.extensionEdit->text()))};
 }
 
-void MainWindow::checkModeSuffix() const { checkSuffix(modeSuffix().toStdString()); }
-
-QString MainWindow::extractEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                             std::uint16_t entryNumber) {
-  const bool ripperMode = ripperModeBox->isChecked();
-  const EntryPayload payload = readEntryPayload(archive, entryOffset, storedSize, ripperMode);
-  // The name is formed from the state as it stands once the bytes are read.
-  const std::string suffix = fileSystemPath(modeSuffix());
-  checkSuffix(suffix);
-  const std::string path = entryFilePath(fileSystemPath(outputFolder_),
-                                         fileSystemPath(archivePathEdit->text()), entryNumber, suffix);
-  saveEntryFile(archive, payload, path);
+QString MainWindow::writeEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+                               std::uint16_t entryNumber) {
+  const std::string path =
+      extractEntryFile(archive, entryOffset, storedSize, entryNumber, currentTarget(outputFolder_));
   return QFile::decodeName(path.c_str());
 }
 
-void MainWindow::extractAllClicked() {
-  runCommand([this] { extractAll(); });
-}
-
 void MainWindow::extractAll() {
-  if (archivePathEdit->text().isEmpty()) return;
+  if (ui_.archivePathEdit->text().isEmpty()) return;
   cancelRequested_ = false;
   setStatus("Extracting files...");
-  cancelButton->show();
-  // Cancel goes away whichever way the run ends.
-  struct HideCancel {
-    QPushButton* button;
-    ~HideCancel() { button->hide(); }
-  } hideCancel{cancelButton};
+  const ShownWhileAlive cancel(ui_.cancelButton);
   paintNow();
-  checkModeSuffix();  // an extension that leaves the folder writes nothing at all
+  checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
-  Archive archive = openArchive(fileSystemPath(archivePathEdit->text()));
+  Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
   TableWalkSteps steps;
-  steps.stopRequested = [] { return cancelRequested_; };
+  steps.stopRequested = [this] { return cancelRequested_; };
   steps.perTurn = [this] { pumpMessages(); };
   steps.onEntry = [this, &archive](std::uint16_t slot, std::int32_t entryOffset) {
     const auto entryNumber = static_cast<std::uint16_t>(slot + 1);
@@ -71,7 +65,7 @@ void MainWindow::extractAll() {
       paintNow();
     }
     try {
-      extractEntry(archive, entryOffset, readEntryHeader(archive, entryOffset).storedSize, entryNumber);
+      writeEntry(archive, entryOffset, readEntryHeader(archive, entryOffset).storedSize, entryNumber);
     } catch (...) {
       showEntry();  // the status names the entry that failed
       throw;
@@ -81,23 +75,19 @@ void MainWindow::extractAll() {
   setStatus("Done...");
 }
 
-void MainWindow::extractSelectedClicked() {
-  runCommand([this] { extractSelected(); });
-}
-
 void MainWindow::extractSelected() { writeSelectedRows({}); }
 
 void MainWindow::writeSelectedRows(const std::function<void(const QString& path)>& afterWrite) {
-  if (archivePathEdit->text().isEmpty()) return;
+  if (ui_.archivePathEdit->text().isEmpty()) return;
   setStatus("Extracting file(s)...");
   cancelRequested_ = false;
   paintNow();
-  checkModeSuffix();
+  checkSuffix(currentTarget(outputFolder_).suffix);
 
-  Archive archive = openArchive(fileSystemPath(archivePathEdit->text()));
+  Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
   forEachSelectedRow("Extracting file: ", 0, {},
                      [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-                       const QString path = extractEntry(archive, entryOffset, storedSize, row);
+                       const QString path = writeEntry(archive, entryOffset, storedSize, row);
                        if (afterWrite) afterWrite(path);
                      });
   setStatus("Done...");

@@ -17,9 +17,8 @@ int main(int argc, char** argv) {
   // A file-size limit fails a write with a message instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   application.setWindowIcon(QIcon(QPixmap(zandrop_icon)));
-  zandrop::MainWindow form;
-  zandrop::Form1 = &form;
-  form.show();
+  zandrop::MainWindow window;
+  window.show();
   const int status = application.exec();
   zandrop::closeSoundDevice();
   return status;

@@ -23,13 +23,6 @@
 
 namespace zandrop {
 
-QString outputFolder_;
-bool cancelRequested_ = false;
-bool stopCurrentRequested_ = false;
-bool stopAllRequested_ = false;
-
-MainWindow* Form1 = nullptr;
-
 namespace {
 
 // Progress is painted and input looked at no more often than this: the eye
@@ -45,14 +38,10 @@ QString programFolder() {
   return QFileInfo(folder).isWritable() ? folder : QDir::homePath();
 }
 
-QString withSeparator(const QString& folder) {
-  return QString::fromStdString(folderWithSeparator(folder.toStdString()));
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
-  setObjectName("Form1");
+  setObjectName("mainWindow");
   setWindowTitle("Zandrop v1.02 by the Zandrop developers (zandrop@example.org)");
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -65,26 +54,34 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   buildControls();
   buildDialogs();
   setTabOrder();
-  connectHandlers();
+  connectControls();
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::connectHandlers() {
-  connect(selectFileButton, &QPushButton::clicked, this, &MainWindow::selectArchive);
-  connect(extractAllButton, &QPushButton::clicked, this, &MainWindow::extractAllClicked);
-  connect(extractSelectedButton, &QPushButton::clicked, this, &MainWindow::extractSelectedClicked);
-  connect(playButton, &QPushButton::clicked, this, &MainWindow::playSelectedClicked);
-  connect(stopCurrentButton, &QPushButton::clicked, this, &MainWindow::stopCurrent);
-  connect(stopAllButton, &QPushButton::clicked, this, &MainWindow::stopAll);
-  connect(runFileButton, &QPushButton::clicked, this, &MainWindow::runSelectedClicked);
-  connect(outputFolderButton, &QPushButton::clicked, this, &MainWindow::chooseOutputFolder);
-  connect(cancelButton, &QPushButton::clicked, this, &MainWindow::requestCancel);
+void MainWindow::connectControls() {
+  connectCommand(ui_.selectFileButton, &MainWindow::selectArchive);
+  connectCommand(ui_.outputFolderButton, &MainWindow::chooseOutputFolder);
+  connectCommand(ui_.extractAllButton, &MainWindow::extractAll);
+  connectCommand(ui_.extractSelectedButton, &MainWindow::extractSelected);
+  connectCommand(ui_.playButton, &MainWindow::playSelected);
+  connectCommand(ui_.runFileButton, &MainWindow::runSelected);
+  // The requests act at once, also while a command runs.
+  connect(ui_.cancelButton, &QPushButton::clicked, this, &MainWindow::requestCancel);
+  connect(ui_.stopCurrentButton, &QPushButton::clicked, this, &MainWindow::stopCurrent);
+  connect(ui_.stopAllButton, &QPushButton::clicked, this, &MainWindow::stopAll);
+}
+
+void MainWindow::connectCommand(QPushButton* button, void (MainWindow::*command)()) {
+  connect(button, &QPushButton::clicked, this, [this, command] { runCommand([this, command] { (this->*command)(); }); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) startInProgramFolder();
+  if (event->spontaneous()) return;
+  const QString folder = programFolder();
+  ui_.openArchiveDialog->setDirectory(folder);
+  setOutputFolder(folder);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -97,20 +94,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void MainWindow::startInProgramFolder() {
-  const QString folder = programFolder();
-  openArchiveDialog->setDirectory(folder);
-  outputFolder_ = withSeparator(folder);
-  outputFolderEdit->setText(outputFolder_);
+void MainWindow::setOutputFolder(const QString& folder) {
+  outputFolder_ = QString::fromStdString(folderWithSeparator(folder.toStdString()));
+  ui_.outputFolderEdit->setText(outputFolder_);
 }
 
 void MainWindow::chooseOutputFolder() {
-  runCommand([this] {
-    outputFolderDialog->setDirectory(outputFolder_);
-    if (outputFolderDialog->exec() == QDialog::Accepted && !outputFolderDialog->selectedFiles().isEmpty())
-      outputFolder_ = withSeparator(outputFolderDialog->selectedFiles().constFirst());
-    outputFolderEdit->setText(outputFolder_);
-  });
+  QFileDialog& dialog = *ui_.outputFolderDialog;
+  dialog.setDirectory(outputFolder_);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    setOutputFolder(dialog.selectedFiles().constFirst());
+  ui_.outputFolderEdit->setText(outputFolder_);
 }
 
 void MainWindow::requestCancel() { cancelRequested_ = true; }
@@ -119,13 +113,13 @@ void MainWindow::runCommand(const std::function<void()>& command) {
   // Commands do not nest: while one runs, the buttons of the others are off.
   if (commandRunning()) return;
   ++commandDepth_;
-  setCommandButtonsEnabled(false);
+  setBusy(true);
   try {
     command();
   } catch (const std::exception& failure) {
     showErrorBox(this, QString::fromLocal8Bit(failure.what()));
   }
-  setCommandButtonsEnabled(true);
+  setBusy(false);
   --commandDepth_;
   if (closeRequested_) {
     closeRequested_ = false;
@@ -133,14 +127,15 @@ void MainWindow::runCommand(const std::function<void()>& command) {
   }
 }
 
-void MainWindow::setCommandButtonsEnabled(bool enabled) {
-  for (QPushButton* button : {playButton, selectFileButton, extractAllButton, outputFolderButton, extractSelectedButton, runFileButton})
-    button->setEnabled(enabled);
+void MainWindow::setBusy(bool busy) {
+  for (QPushButton* button : {ui_.playButton, ui_.selectFileButton, ui_.extractAllButton,
+                              ui_.outputFolderButton, ui_.extractSelectedButton, ui_.runFileButton})
+    button->setEnabled(!busy);
 }
 
-void MainWindow::setStatus(const QString& text) { statusLabel->setText(text); }
+void MainWindow::setStatus(const QString& text) { ui_.statusLabel->setText(text); }
 
-void MainWindow::setEntryCount(int count) { entryCountLabel->setText(QString::number(count)); }
+void MainWindow::setEntryCount(int count) { ui_.entryCountLabel->setText(QString::number(count)); }
 
 bool MainWindow::paintDue() const {
   return !lastPaint_.isValid() || lastPaint_.elapsed() >= kPaintIntervalMs;
@@ -159,19 +154,21 @@ void MainWindow::pumpMessages() {
 }
 
 void MainWindow::forEachSelectedRow(const QString& statusText, int numberShown,
-                                const std::function<bool()>& stopRequested, const RowStep& step) {
+                                    const std::function<bool()>& stopRequested,
+                                    const RowStep& step) {
   // The count is taken once; a walk never gives more than 65,536 rows, so
   // every row index fits a 16-bit entry number.
-  const int rowCount = entryModel->count();
-  for (int row = 0; row < rowCount && row < entryModel->count(); ++row) {
+  const EntryListModel& entries = *ui_.entryModel;
+  const int rowCount = entries.count();
+  for (int row = 0; row < rowCount && row < entries.count(); ++row) {
     if (stopRequested && stopRequested()) break;
     if (paintDue()) paintNow();
-    if (!entryView->selectionModel()->isRowSelected(row, {})) continue;
+    if (!ui_.entryView->selectionModel()->isRowSelected(row, {})) continue;
     setStatus(statusText + QString::number(row + numberShown));
     if (paintDue()) paintNow();
     try {
-      step(static_cast<std::uint16_t>(row), strToInt32(entryModel->subItemText(row, 0).toStdString()),
-           strToInt32(entryModel->subItemText(row, 1).toStdString()));
+      step(static_cast<std::uint16_t>(row), strToInt32(entries.subItemText(row, 0).toStdString()),
+           strToInt32(entries.subItemText(row, 1).toStdString()));
     } catch (const Failure&) {
       // A failing row is skipped without a message; the others still follow.
     }

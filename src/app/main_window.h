@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCheckBox;
+class QEventLoop;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -17,15 +18,12 @@ namespace zandrop {
 
 class Archive;
 class EntryListModel;
+struct ExtractionTarget;
 
-// The working state that lives outside the controls: one copy for the program.
-extern QString outputFolder_;  // always ends with exactly one "/"
-extern bool cancelRequested_;
-extern bool stopCurrentRequested_;
-extern bool stopAllRequested_;
-
-// The main window. Each button's handler runs its command; a command's
-// failure reaches the user through the error box.
+// The main window: an archive's entry list and the commands that extract,
+// play and open its entries. Each command button runs its command through
+// runCommand(), which keeps commands from nesting and shows a command's
+// failure in the error box.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -33,53 +31,27 @@ class MainWindow : public QWidget {
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The controls and dialogs, in the order the window holds them.
-  QPushButton* selectFileButton;
-  QLineEdit* archivePathEdit;
-  QPushButton* extractAllButton;
-  QFileDialog* openArchiveDialog;
-  QPushButton* outputFolderButton;
-  QLineEdit* outputFolderEdit;
-  QFileDialog* outputFolderDialog;
-  QTreeView* entryView;
-  QPushButton* extractSelectedButton;
-  QLabel* statusLabel;
-  QLabel* entryCountCaption;
-  QLabel* statusCaption;
-  QLabel* entryCountLabel;
-  QPushButton* playButton;
-  QPushButton* stopCurrentButton;
-  QPushButton* stopAllButton;
-  QCheckBox* ripperModeBox;
-  QPushButton* cancelButton;
-  QLabel* extensionCaption;
-  QLineEdit* extensionEdit;
-  QPushButton* runFileButton;
+  // The folder entries are written to; always ends with exactly one "/".
+  const QString& outputFolder() const { return outputFolder_; }
+  void setOutputFolder(const QString& folder);
 
-  // The rows of entryView.
-  EntryListModel* entryModel;
+  // Shows path as the archive, lists its entries and sets the mode from its
+  // name, as choosing it in "Select file" does.
+  void loadArchive(const QString& path);
 
+  // The commands. Called directly, they run without the busy state of the
+  // buttons and let their failures through.
   void selectArchive();
-  void extractAllClicked();
-  void startInProgramFolder();
   void chooseOutputFolder();
-  void extractSelectedClicked();
-  void playSelectedClicked();
-  void stopCurrent();
-  void stopAll();
-  void requestCancel();
-  void runSelectedClicked();
-
-  void loadEntryList();
   void extractAll();
   void extractSelected();
   void playSelected();
   void runSelected();
 
-  // Writes one entry into the output folder by the current mode and returns
-  // the path written.
-  QString extractEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                       std::uint16_t entryNumber);
+  // Requests that running commands look at between entries.
+  void requestCancel();
+  void stopCurrent();
+  void stopAll();
 
   // True from a command's start to its end.
   bool commandRunning() const { return commandDepth_ > 0; }
@@ -89,25 +61,53 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The controls and dialogs, each with an objectName equal to its field name.
+  struct Controls {
+    QPushButton* selectFileButton = nullptr;
+    QLineEdit* archivePathEdit = nullptr;
+    QPushButton* outputFolderButton = nullptr;
+    QLineEdit* outputFolderEdit = nullptr;
+    QTreeView* entryView = nullptr;
+    EntryListModel* entryModel = nullptr;
+    QLabel* statusLabel = nullptr;
+    QLabel* entryCountLabel = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* playButton = nullptr;
+    QPushButton* stopCurrentButton = nullptr;
+    QPushButton* stopAllButton = nullptr;
+    QPushButton* runFileButton = nullptr;
+    QCheckBox* ripperModeBox = nullptr;
+    QLineEdit* extensionEdit = nullptr;
+    QPushButton* extractSelectedButton = nullptr;
+    QPushButton* extractAllButton = nullptr;
+    QFileDialog* openArchiveDialog = nullptr;
+    QFileDialog* outputFolderDialog = nullptr;
+  };
+
   void buildControls();
   void buildDialogs();
   void setTabOrder();
-  void connectHandlers();
+  void connectControls();
+  void connectCommand(QPushButton* button, void (MainWindow::*command)());
 
   // Runs a command: the buttons that start other commands are disabled
   // meanwhile, a failure is shown in the error box, and a close asked for
   // during the command happens once it has ended.
   void runCommand(const std::function<void()>& command);
-  void setCommandButtonsEnabled(bool enabled);
+  void setBusy(bool busy);
+
+  void loadEntryList();
 
   // The steps of Extract selected, which Run 1 file shares: each selected
   // row written into the output folder, then its path handed to afterWrite.
   void writeSelectedRows(const std::function<void(const QString& path)>& afterWrite);
 
-  // ".wav" in voice mode, the user's extension in ripper mode; refused when
-  // it would leave the output folder.
-  QString modeSuffix() const;
-  void checkModeSuffix() const;
+  // Where an entry goes by the mode and extension as they stand now: the
+  // user may change them between entries.
+  ExtractionTarget currentTarget(const QString& folder) const;
+  // Writes one entry into the output folder and returns the path written.
+  QString writeEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+                     std::uint16_t entryNumber);
 
   // Window services of the commands.
   void setStatus(const QString& text);
@@ -120,7 +120,8 @@ class MainWindow : public QWidget {
   // Each gets the status line statusText + (row index + numberShown) and the
   // offset and stored size its texts show; a row whose step fails is
   // skipped without a message.
-  using RowStep = std::function<void(std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize)>;
+  using RowStep =
+      std::function<void(std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize)>;
   void forEachSelectedRow(const QString& statusText, int numberShown,
                           const std::function<bool()>& stopRequested, const RowStep& step);
 
@@ -129,14 +130,17 @@ class MainWindow : public QWidget {
   void waitUntil(const std::function<bool()>& done, int pollMs);
   void endWait();
 
-  class QEventLoop* waitLoop_ = nullptr;
+  Controls ui_;
+  QString outputFolder_;
+  bool cancelRequested_ = false;
+  bool stopCurrentRequested_ = false;
+  bool stopAllRequested_ = false;
+
+  QEventLoop* waitLoop_ = nullptr;
   int commandDepth_ = 0;
   bool closeRequested_ = false;
   QElapsedTimer lastPaint_;
   QElapsedTimer lastPump_;
 };
-
-// The window's one instance, made by the program's entry point.
-extern MainWindow* Form1;
 
 }  // namespace zandrop

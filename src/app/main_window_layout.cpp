@@ -18,12 +18,12 @@ namespace zandrop {
 
 namespace {
 
-template <typename control>
-control* place(QWidget* parent, const char* name, QRect geometry, const QString& text = {}) {
-  auto* control = new control(parent);
+template <typename Widget>
+Widget* place(QWidget* parent, const char* name, QRect geometry, const QString& text = {}) {
+  auto* control = new Widget(parent);
   control->setObjectName(name);
   control->setGeometry(geometry);
-  if constexpr (!std::is_same_v<control, QTreeView>) control->setText(text);
+  if constexpr (!std::is_same_v<Widget, QTreeView>) control->setText(text);
   return control;
 }
 
@@ -45,57 +45,66 @@ QPushButton* mediaButton(QWidget* parent, const char* name, QRect geometry,
 }  // namespace
 
 void MainWindow::buildControls() {
-  // Labels first: they lie below every other control.
-  statusLabel = place<QLabel>(this, "statusLabel", {360, 64, 121, 13});
-  entryCountCaption = place<QLabel>(this, "entryCountCaption", {320, 80, 34, 13}, "entries:");
-  statusCaption = place<QLabel>(this, "statusCaption", {320, 64, 31, 13}, "status:");
-  entryCountLabel = place<QLabel>(this, "entryCountLabel", {360, 80, 121, 13});
-  extensionCaption = place<QLabel>(this, "extensionCaption", {368, 160, 49, 26}, "Use\nExtension:");
-  for (QLabel* label : {entryCountCaption, statusCaption, extensionCaption}) label->adjustSize();
+  // Labels first: they lie below every other control. The three captions
+  // never change and need no member.
+  ui_.statusLabel = place<QLabel>(this, "statusLabel", {360, 64, 121, 13});
+  auto* entryCountCaption = place<QLabel>(this, "entryCountCaption", {320, 80, 34, 13}, "entries:");
+  auto* statusCaption = place<QLabel>(this, "statusCaption", {320, 64, 31, 13}, "status:");
+  ui_.entryCountLabel = place<QLabel>(this, "entryCountLabel", {360, 80, 121, 13});
+  auto* extensionCaption =
+      place<QLabel>(this, "extensionCaption", {368, 160, 49, 26}, "Use\nExtension:");
+  for (QLabel* caption : {entryCountCaption, statusCaption, extensionCaption}) caption->adjustSize();
 
-  extractSelectedButton = place<QPushButton>(this, "extractSelectedButton", {320, 192, 121, 25}, "Extract selected");
-  selectFileButton = place<QPushButton>(this, "selectFileButton", {8, 8, 121, 25}, "Select file");
-  archivePathEdit = place<QLineEdit>(this, "archivePathEdit", {136, 8, 345, 19});
-  extractAllButton = place<QPushButton>(this, "extractAllButton", {320, 216, 121, 25}, "Extract all");
-  outputFolderButton = place<QPushButton>(this, "outputFolderButton", {8, 32, 121, 25}, "Select output path");
-  outputFolderEdit = place<QLineEdit>(this, "outputFolderEdit", {136, 32, 345, 19});
-  makeDisplayOnly(archivePathEdit);
-  makeDisplayOnly(outputFolderEdit);
+  ui_.extractSelectedButton =
+      place<QPushButton>(this, "extractSelectedButton", {320, 192, 121, 25}, "Extract selected");
+  ui_.selectFileButton = place<QPushButton>(this, "selectFileButton", {8, 8, 121, 25}, "Select file");
+  ui_.archivePathEdit = place<QLineEdit>(this, "archivePathEdit", {136, 8, 345, 19});
+  ui_.extractAllButton = place<QPushButton>(this, "extractAllButton", {320, 216, 121, 25}, "Extract all");
+  ui_.outputFolderButton =
+      place<QPushButton>(this, "outputFolderButton", {8, 32, 121, 25}, "Select output path");
+  ui_.outputFolderEdit = place<QLineEdit>(this, "outputFolderEdit", {136, 32, 345, 19});
+  makeDisplayOnly(ui_.archivePathEdit);
+  makeDisplayOnly(ui_.outputFolderEdit);
 
-  entryView = place<QTreeView>(this, "entryView", {8, 64, 305, 177});
-  entryModel = new EntryListModel(this);
-  entryView->setModel(entryModel);
-  entryView->setRootIsDecorated(false);
-  entryView->setItemsExpandable(false);
-  entryView->setUniformRowHeights(true);  // keeps 65,535 rows cheap to lay out
-  entryView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  entryView->setSelectionBehavior(QAbstractItemView::SelectRows);
-  entryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  entryView->setSortingEnabled(false);
-  entryView->setAllColumnsShowFocus(true);
-  entryView->header()->setSectionsClickable(false);
-  entryView->header()->setSectionsMovable(false);
-  entryView->header()->setStretchLastSection(false);
+  QTreeView* view = ui_.entryView = place<QTreeView>(this, "entryView", {8, 64, 305, 177});
+  ui_.entryModel = new EntryListModel(this);
+  ui_.entryModel->setObjectName("entryModel");
+  view->setModel(ui_.entryModel);
+  view->setRootIsDecorated(false);
+  view->setItemsExpandable(false);
+  view->setUniformRowHeights(true);  // keeps 65,535 rows cheap to lay out
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSortingEnabled(false);
+  view->setAllColumnsShowFocus(true);
+  view->header()->setSectionsClickable(false);
+  view->header()->setSectionsMovable(false);
+  view->header()->setStretchLastSection(false);
   const int widths[] = {30, 65, 77, 70, 35};
   for (int column = 0; column < EntryListModel::ColumnCount; ++column)
-    entryView->setColumnWidth(column, widths[column]);
+    view->setColumnWidth(column, widths[column]);
 
-  playButton = mediaButton(this, "playButton", {320, 104, 25, 25}, QStyle::SP_MediaPlay, "Play selected");
-  stopCurrentButton = mediaButton(this, "stopCurrentButton", {352, 104, 25, 25}, QStyle::SP_MediaStop, "Stop current");
-  stopAllButton = mediaButton(this, "stopAllButton", {379, 104, 25, 25}, QStyle::SP_BrowserStop, "Stop all");
+  ui_.playButton =
+      mediaButton(this, "playButton", {320, 104, 25, 25}, QStyle::SP_MediaPlay, "Play selected");
+  ui_.stopCurrentButton =
+      mediaButton(this, "stopCurrentButton", {352, 104, 25, 25}, QStyle::SP_MediaStop, "Stop current");
+  ui_.stopAllButton =
+      mediaButton(this, "stopAllButton", {379, 104, 25, 25}, QStyle::SP_BrowserStop, "Stop all");
 
-  ripperModeBox = place<QCheckBox>(this, "ripperModeBox", {368, 136, 97, 17}, "as file ripper");
-  QFont bold = ripperModeBox->font();
+  QCheckBox* ripperMode = ui_.ripperModeBox =
+      place<QCheckBox>(this, "ripperModeBox", {368, 136, 97, 17}, "as file ripper");
+  QFont bold = ripperMode->font();
   bold.setBold(true);
-  ripperModeBox->setFont(bold);
-  ripperModeBox->setToolTip("Check this to rip the files.\nUse this with files other that LBA2 VOX files");
+  ripperMode->setFont(bold);
+  ripperMode->setToolTip("Check this to rip the files.\nUse this with files other that LBA2 VOX files");
 
-  cancelButton = place<QPushButton>(this, "cancelButton", {10, 66, 75, 25}, "Cancel");
-  cancelButton->hide();
-  cancelButton->raise();  // over the list's top-left corner while shown
+  ui_.cancelButton = place<QPushButton>(this, "cancelButton", {10, 66, 75, 25}, "Cancel");
+  ui_.cancelButton->hide();
+  ui_.cancelButton->raise();  // over the list's top-left corner while shown
 
-  extensionEdit = place<QLineEdit>(this, "extensionEdit", {424, 160, 57, 21}, ".___");
-  runFileButton = place<QPushButton>(this, "runFileButton", {416, 104, 65, 25}, "Run 1 file");
+  ui_.extensionEdit = place<QLineEdit>(this, "extensionEdit", {424, 160, 57, 21}, ".___");
+  ui_.runFileButton = place<QPushButton>(this, "runFileButton", {416, 104, 65, 25}, "Run 1 file");
 
   for (QPushButton* button : findChildren<QPushButton*>()) {
     button->setAutoDefault(false);
@@ -104,27 +113,30 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::buildDialogs() {
-  openArchiveDialog = new QFileDialog(this, "Select LBA2 VOX file");
-  openArchiveDialog->setObjectName("openArchiveDialog");
-  openArchiveDialog->setOption(QFileDialog::DontUseNativeDialog);
-  openArchiveDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  openArchiveDialog->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-  openArchiveDialog->setNameFilters({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"});
+  auto* open = ui_.openArchiveDialog = new QFileDialog(this, "Select LBA2 VOX file");
+  open->setObjectName("openArchiveDialog");
+  open->setOption(QFileDialog::DontUseNativeDialog);
+  open->setAcceptMode(QFileDialog::AcceptOpen);
+  open->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+  open->setNameFilters({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"});
   // No default suffix here: the dialog would add it to a chosen file that
-  // has none, too. selectArchive adds it to typed names only.
+  // has none, too. selectArchive() adds it to typed names only.
 
-  outputFolderDialog = new QFileDialog(this, "Select output directory");
-  outputFolderDialog->setObjectName("outputFolderDialog");
-  outputFolderDialog->setOption(QFileDialog::DontUseNativeDialog);
-  outputFolderDialog->setOption(QFileDialog::ShowDirsOnly);
-  outputFolderDialog->setFileMode(QFileDialog::Directory);
-  outputFolderDialog->setLabelText(QFileDialog::LookIn, "Output directory");
+  auto* output = ui_.outputFolderDialog = new QFileDialog(this, "Select output directory");
+  output->setObjectName("outputFolderDialog");
+  output->setOption(QFileDialog::DontUseNativeDialog);
+  output->setOption(QFileDialog::ShowDirsOnly);
+  output->setFileMode(QFileDialog::Directory);
+  output->setLabelText(QFileDialog::LookIn, "Output directory");
 }
 
 void MainWindow::setTabOrder() {
-  const QList<QWidget*> chain = {selectFileButton, archivePathEdit, extractAllButton, outputFolderButton, outputFolderEdit, extractSelectedButton, entryView,
-                                 playButton, stopCurrentButton, stopAllButton, ripperModeBox,     cancelButton, extensionEdit,  runFileButton};
-  for (qsizetype i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
+  const QList<QWidget*> chain = {
+      ui_.selectFileButton, ui_.archivePathEdit,      ui_.extractAllButton,  ui_.outputFolderButton,
+      ui_.outputFolderEdit, ui_.extractSelectedButton, ui_.entryView,        ui_.playButton,
+      ui_.stopCurrentButton, ui_.stopAllButton,       ui_.ripperModeBox,     ui_.cancelButton,
+      ui_.extensionEdit,    ui_.runFileButton};
+  for (qsizetype i = 0; i + 1 < chain.size(); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 }  // namespace zandrop

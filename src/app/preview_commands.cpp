@@ -16,8 +16,7 @@
 #include "archive/archive.h"
 #include "archive/failure.h"
 #include "extract/entry_name.h"
-#include "extract/payload.h"
-#include "extract/save.h"
+#include "extract/extract_entry.h"
 #include "preview/shell_open.h"
 #include "preview/sound_player.h"
 
@@ -51,10 +50,6 @@ void MainWindow::endWait() {
   if (waitLoop_ != nullptr) waitLoop_->quit();
 }
 
-void MainWindow::playSelectedClicked() {
-  runCommand([this] { playSelected(); });
-}
-
 void MainWindow::stopCurrent() {
   stopSound();
   stopCurrentRequested_ = true;
@@ -68,22 +63,22 @@ void MainWindow::stopAll() {
 }
 
 void MainWindow::playSelected() {
-  if (archivePathEdit->text().isEmpty()) return;
+  if (ui_.archivePathEdit->text().isEmpty()) return;
   setStatus("Playing file...");
   // The sounds are written into a folder of the run's own, readable by the
   // user alone, which goes away with everything in it when the run ends.
   const QTemporaryDir soundFolder(QDir::tempPath() + "/zandrop-XXXXXX");
   if (!soundFolder.isValid()) throw cannotCreateFile(fileSystemPath(soundFolder.path()));
-  const std::string folder = folderWithSeparator(fileSystemPath(soundFolder.path()));
   stopAllRequested_ = false;
   paintNow();
 
-  Archive archive = openArchive(fileSystemPath(archivePathEdit->text()));
-  forEachSelectedRow("Playing file: ", 1, [] { return stopAllRequested_; },
+  Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  forEachSelectedRow("Playing file: ", 1, [this] { return stopAllRequested_; },
                      [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-    const EntryPayload payload = readEntryPayload(archive, entryOffset, storedSize, ripperModeBox->isChecked());
-    const std::string path = entryFilePath(folder, fileSystemPath(archivePathEdit->text()), row, kVoiceSuffix);
-    saveEntryFile(archive, payload, path);
+    // Played as a WAV file whatever the mode; the mode says how its bytes are read.
+    ExtractionTarget target = currentTarget(soundFolder.path() + "/");
+    target.suffix = kVoiceSuffix;
+    const std::string path = extractEntryFile(archive, entryOffset, storedSize, row, target);
     startSound(path);
     waitUntil([] { return !soundPlaying(); }, kSoundPollMs);
     stopSound();
@@ -92,15 +87,11 @@ void MainWindow::playSelected() {
   setStatus("Done...");
 }
 
-void MainWindow::runSelectedClicked() {
-  runCommand([this] { runSelected(); });
-}
-
 void MainWindow::runSelected() {
   writeSelectedRows([this](const QString& path) {
     stopCurrentRequested_ = false;
     openWithAssociatedProgram(path, QString(), QString(), kShowCommand);
-    waitUntil([] { return stopCurrentRequested_; }, kFlagPollMs);
+    waitUntil([this] { return stopCurrentRequested_; }, kFlagPollMs);
   });
 }
 

@@ -45,51 +45,54 @@ QString withDefaultSuffix(const QString& path) {
 }  // namespace
 
 void MainWindow::selectArchive() {
-  runCommand([this] {
-    if (openArchiveDialog->exec() != QDialog::Accepted || openArchiveDialog->selectedFiles().isEmpty()) return;
-    const QString path = withDefaultSuffix(openArchiveDialog->selectedFiles().constFirst());
-    archivePathEdit->setText(path);
-    loadEntryList();
-    setEntryCount(entryModel->count());
-    // The next dialog opens where this file was, with it offered again.
-    openArchiveDialog->setDirectory(folderOfFile(path));
-    openArchiveDialog->selectFile(path);
-    ripperModeBox->setChecked(ripperModeForArchive(path.toStdString()));
-  });
+  QFileDialog& dialog = *ui_.openArchiveDialog;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  loadArchive(withDefaultSuffix(dialog.selectedFiles().constFirst()));
+}
+
+void MainWindow::loadArchive(const QString& path) {
+  ui_.archivePathEdit->setText(path);
+  loadEntryList();
+  setEntryCount(ui_.entryModel->count());
+  // The next dialog opens where this file was, with it offered again.
+  ui_.openArchiveDialog->setDirectory(folderOfFile(path));
+  ui_.openArchiveDialog->selectFile(path);
+  ui_.ripperModeBox->setChecked(ripperModeForArchive(path.toStdString()));
 }
 
 void MainWindow::loadEntryList() {
-  const QString path = archivePathEdit->text();
+  const QString path = ui_.archivePathEdit->text();
   if (path.isEmpty()) return;
   setStatus("Loading list, please wait...");
   cancelRequested_ = false;
-  cancelButton->show();
+  ui_.cancelButton->show();
   // Whatever ends the load, Cancel goes away and the count matches the list.
   struct LoadEnd {
-    MainWindow& form;
+    MainWindow& window;
     ~LoadEnd() {
-      form.cancelButton->hide();
-      form.setEntryCount(form.entryModel->count());
-      form.paintNow();
+      window.ui_.cancelButton->hide();
+      window.setEntryCount(window.ui_.entryModel->count());
+      window.paintNow();
     }
   } loadEnd{*this};
-  ListUpdate update(*entryModel);
+  EntryListModel& entries = *ui_.entryModel;
+  ListUpdate update(entries);
   paintNow();
-  entryModel->clear();
+  entries.clear();
   paintNow();
 
   Archive archive = openArchive(QFile::encodeName(path).toStdString());
   TableWalkSteps steps;
-  steps.turnStart = [this] {
+  steps.turnStart = [this, &entries] {
     if (!paintDue()) return;
-    setEntryCount(entryModel->count());
+    setEntryCount(entries.count());
     paintNow();
   };
-  steps.stopRequested = [] { return cancelRequested_; };
+  steps.stopRequested = [this] { return cancelRequested_; };
   steps.perTurn = [this] { pumpMessages(); };
-  steps.onEntry = [this, &archive](std::uint16_t, std::int32_t offset) {
+  steps.onEntry = [&entries, &archive](std::uint16_t, std::int32_t offset) {
     const EntryHeader header = readEntryHeader(archive, offset);
-    entryModel->append({offset, header.storedSize, header.originalSize, header.entryType});
+    entries.append({offset, header.storedSize, header.originalSize, header.entryType});
   };
   walkOffsetTable(archive, steps);
   setStatus("Done...");

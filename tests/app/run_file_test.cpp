@@ -25,9 +25,9 @@
 
 #include "app/entry_list_model.h"
 #include "app/main_window.h"
-#include "app/modal_script.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 namespace zandrop::test {
 namespace {
@@ -117,7 +117,7 @@ class RunFileTest : public QObject {
   QString runFilesWhile(const std::function<void()>& onTick);
 
   std::unique_ptr<TempDir> work_;
-  std::unique_ptr<MainWindow> form_;
+  std::unique_ptr<WindowDriver> driver_;
   std::string archivePath_;
 };
 
@@ -138,13 +138,11 @@ void RunFileTest::initTestCase() {
 void RunFileTest::init() {
   desktop->clearLog();
   work_ = std::make_unique<TempDir>();
-  form_ = std::make_unique<MainWindow>();
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  driver_ = std::make_unique<WindowDriver>();
 }
 
 void RunFileTest::cleanup() {
-  form_.reset();
+  driver_.reset();
   work_.reset();
 }
 
@@ -152,30 +150,21 @@ void RunFileTest::open(const std::string& name, int count, const std::vector<int
   ArchiveBuilder archive;
   for (int i = 0; i < count; ++i) archive.entry(stored(wav(i)));
   archivePath_ = work_->write(name, archive.stop().build());
-  form_->archivePathEdit->setText(QString::fromStdString(archivePath_));
-  form_->loadEntryList();
-  form_->ripperModeBox->setChecked(false);
-  for (int row : rows)
-    form_->entryView->selectionModel()->select(form_->entries->index(row, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  driver_->open(archivePath_);
+  driver_->setRipperMode(false);
+  driver_->selectRows(QList<int>(rows.begin(), rows.end()));
 }
 
 QString RunFileTest::runFilesWhile(const std::function<void()>& onTick) {
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (form_->commandRunning()) onTick();
-  });
-  ticker.start(20);
-  ModalScript noDialogs;
-  form_->runFileButton->click();
-  noDialogs.stop();
-  return noDialogs.problems();
+  const WhileCommandRuns ticker(driver_->window(), onTick, 20);
+  DialogScript noDialogs;
+  return driver_->click("runFileButton", noDialogs);
 }
 
 void RunFileTest::handsFilesOverOneAtATime() {
   const fs::path out = work_->path() / "out";
   fs::create_directory(out);
-  outputFolder_ = QString::fromStdString(out.string() + "/");
+  driver_->setOutputFolder(out.string());
   open("VOICES.VOX", 4, {0, 2, 3});
   const QStringList expected = {QString::fromStdString((out / "VOICES.VOX_0.wav").string()),
                                 QString::fromStdString((out / "VOICES.VOX_2.wav").string()),
@@ -195,8 +184,8 @@ void RunFileTest::handsFilesOverOneAtATime() {
     if (handedOver >= expected.size()) {
       if (phase.elapsed() > kHandOverLimitMs) {
         problems << "the run went on after the last file";
-        form_->stopAllButton->click();
-        form_->stopCurrentButton->click();
+        driver_->click("stopAllButton");
+        driver_->click("stopCurrentButton");
       }
       return;
     }
@@ -204,14 +193,14 @@ void RunFileTest::handsFilesOverOneAtATime() {
       if (log.size() > handedOver) {
         arrived = true;
         phase.restart();
-        if (form_->statusLabel->text() != statuses[handedOver])
-          problems << "status " + form_->statusLabel->text() + " while " + expected[handedOver] +
+        if (driver_->text("statusLabel") != statuses[handedOver])
+          problems << "status " + driver_->text("statusLabel") + " while " + expected[handedOver] +
                           " was open";
       } else if (phase.elapsed() > kHandOverLimitMs) {
         problems << expected[handedOver] + " never reached the handler";
         ++handedOver;
         phase.restart();
-        form_->stopCurrentButton->click();
+        driver_->click("stopCurrentButton");
       }
       return;
     }
@@ -223,10 +212,10 @@ void RunFileTest::handsFilesOverOneAtATime() {
     arrived = false;
     ++handedOver;
     phase.restart();
-    form_->stopCurrentButton->click();
+    driver_->click("stopCurrentButton");
   });
 
-  QCOMPARE(form_->statusLabel->text(), QString("Done..."));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
   QCOMPARE(desktop->handedOver(), expected);
@@ -254,7 +243,7 @@ void RunFileTest::pathReachesHandlerWhole() {
   QFETCH(QString, archive);
   const fs::path out = work_->path() / folder.toStdString();
   fs::create_directory(out);
-  outputFolder_ = QString::fromStdString(out.string() + "/");
+  driver_->setOutputFolder(out.string());
   open(archive.toStdString(), 1, {0});
   const QString expected =
       QString::fromStdString((out / (archive.toStdString() + "_0.wav")).string());
@@ -265,7 +254,7 @@ void RunFileTest::pathReachesHandlerWhole() {
   const QString dialogs = runFilesWhile([&] {
     if (desktop->handedOver().isEmpty() && clock.elapsed() < kHandOverLimitMs) return;
     if (desktop->handedOver().isEmpty()) problem = "the file never reached the handler";
-    form_->stopCurrentButton->click();
+    driver_->click("stopCurrentButton");
   });
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));

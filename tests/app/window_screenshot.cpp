@@ -3,18 +3,13 @@
 // Usage: window_screenshot OUTPUT.png   (QT_QPA_PLATFORM=offscreen needs no display)
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QItemSelectionModel>
 #include <QPixmap>
-#include <QPushButton>
-#include <QTimer>
 #include <QTreeView>
 #include <cstdio>
 
-#include "app/main_window.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -35,39 +30,19 @@ int main(int argc, char** argv) {
       .stop();
   const QString path = QString::fromStdString(dir.write("SOUND.VOX", archive.build()));
 
-  zandrop::MainWindow form;
-  zandrop::Form1 = &form;
-  form.show();
-
-  // Answers "Select file" with the archive, or gives up after 10 s.
-  QElapsedTimer waited;
-  waited.start();
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    if (QApplication::activeModalWidget() == form.openArchiveDialog) {
-      answer.stop();
-      form.openArchiveDialog->selectFile(path);
-      static_cast<QDialog*>(form.openArchiveDialog)->accept();  // QFileDialog::accept is protected
-    } else if (waited.elapsed() > 10000) {
-      answer.stop();
-      if (QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
-    }
-  });
-  answer.start(10);
-  form.selectFileButton->click();
-  if (form.entryView->model()->rowCount() == 0) {
-    std::fprintf(stderr, "the archive did not load\n");
+  zandrop::test::WindowDriver driver;
+  zandrop::test::DialogScript script;
+  script.expect("openArchiveDialog", zandrop::test::typePath(path));
+  const QString problems = driver.click("selectFileButton", script);
+  if (!problems.isEmpty() || driver.rowCount() == 0) {
+    std::fprintf(stderr, "the archive did not load: %s\n", qPrintable(problems));
     return 1;
   }
-
-  QItemSelectionModel* selection = form.entryView->selectionModel();
-  for (int row : {1, 3})
-    selection->select(form.entryView->model()->index(row, 0),
-                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  form.entryView->setFocus();
+  driver.selectRows({1, 3});
+  driver.entryView()->setFocus();
   QApplication::processEvents();
 
-  if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
+  if (!driver.window().grab().save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "cannot save %s\n", argv[1]);
     return 1;
   }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -18,17 +20,17 @@
 
 namespace zandrop::test {
 
-class ModalScript : public QObject {
+class DialogScript : public QObject {
  public:
   using Step = std::function<void(QWidget* dialog)>;
 
-  explicit ModalScript(int limitMs = 20000) : limitMs_(limitMs) {
-    connect(&timer_, &QTimer::timeout, this, &ModalScript::poll);
+  explicit DialogScript(int limitMs = 20000) : limitMs_(limitMs) {
+    connect(&timer_, &QTimer::timeout, this, &DialogScript::poll);
     timer_.start(5);
     clock_.start();
   }
 
-  ModalScript& expect(const QString& objectName, Step step) {
+  DialogScript& expect(const QString& objectName, Step step) {
     steps_.push_back({objectName, std::move(step)});
     return *this;
   }
@@ -107,5 +109,23 @@ class ModalScript : public QObject {
   QPointer<QWidget> current_;
   QString problems_;
 };
+
+// Types path into a file dialog's name field, key by key, and presses OK.
+inline DialogScript::Step typePath(const QString& path) {
+  return [path](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (edit == nullptr) return;  // the script notes the dialog left open
+    // Without the name completer: it lists every folder on the way, and a
+    // crowded temporary folder would make typing take seconds.
+    edit->setCompleter(nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, path);
+    qobject_cast<QDialog*>(dialog)->accept();
+  };
+}
+
+inline DialogScript::Step rejectDialog() {
+  return [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); };
+}
 
 }  // namespace zandrop::test

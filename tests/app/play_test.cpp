@@ -35,10 +35,10 @@
 
 #include "app/entry_list_model.h"
 #include "app/main_window.h"
-#include "app/modal_script.h"
 #include "preview/sound_player.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 namespace zandrop::test {
 namespace {
@@ -53,7 +53,7 @@ std::string tone(std::int16_t value, int count) {
 }
 
 // A WAV as a voice archive stores it: its first byte replaced.
-std::string stored(std::string wav) {
+std::string asStored(std::string wav) {
   wav[0] = 'X';
   return wav;
 }
@@ -108,73 +108,69 @@ class DiskAudio {
   fs::path path_;
 };
 
-// A window on an archive of the test's own, with the system's temporary
-// folder pointed at an empty folder of the test, so the folders the window
-// makes there can be watched.
-class WindowRig {
+// Points the system's temporary folder at an empty folder of the test while
+// it lives, so the folders the window makes there can be watched.
+class PrivateTempFolder {
  public:
-  WindowRig() {
-    if (originalTmp_.isNull()) originalTmp_ = qgetenv("TMPDIR");
-    fs::create_directory(tmp());
-    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(tmp().string())));
-    form.show();
+  PrivateTempFolder() : original_(qgetenv("TMPDIR")), hadOriginal_(qEnvironmentVariableIsSet("TMPDIR")) {
+    fs::create_directory(path());
+    qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(path().string())));
   }
-
-  ~WindowRig() {
-    if (originalTmp_.isEmpty())
-      qunsetenv("TMPDIR");
+  ~PrivateTempFolder() {
+    if (hadOriginal_)
+      qputenv("TMPDIR", original_);
     else
-      qputenv("TMPDIR", originalTmp_);
+      qunsetenv("TMPDIR");
+  }
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+
+  fs::path path() const { return root_.path() / "tmp"; }
+  QStringList folders() const {
+    QStringList names;
+    for (const std::string& name : listFolder(path())) names << QString::fromStdString(name);
+    return names;
   }
 
-  // Writes the archive, lists it and selects rows, in the order given.
+ private:
+  TempDir root_;
+  QByteArray original_;
+  bool hadOriginal_;
+};
+
+// A window on an archive of the test's own in a private temporary folder.
+struct PlayFixture {
+  TempDir work;
+  PrivateTempFolder tmp;
+  WindowDriver driver;
+  std::string archivePath;
+
+  // Writes the archive, lists it and selects rows.
   void open(const std::string& name, const std::string& bytes, const std::vector<int>& rows) {
     archivePath = work.write(name, bytes);
-    form.archivePathEdit->setText(QString::fromStdString(archivePath));
-    form.loadEntryList();
-    for (int row : rows)
-      form.entryView->selectionModel()->select(form.entries->index(row, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    driver.open(archivePath);
+    driver.selectRows(QList<int>(rows.begin(), rows.end()));
   }
 
   // Presses Play selected and returns once its run has ended. tick is called
   // every 10 ms meanwhile: the run's waits handle events. Returns what went
   // wrong with dialogs; script says which ones are expected (none by default).
-  QString play(const std::function<void()>& tick = {}, ModalScript* script = nullptr) {
-    std::optional<ModalScript> noDialogs;
+  QString play(const std::function<void()>& tick = {}, DialogScript* script = nullptr) {
+    std::optional<DialogScript> noDialogs;
     if (script == nullptr) script = &noDialogs.emplace();
-    QTimer ticker;
-    if (tick) QObject::connect(&ticker, &QTimer::timeout, tick);
-    ticker.start(10);
-    form.playButton->click();
-    ticker.stop();
-    script->stop();
-    return script->problems();
+    const WhileCommandRuns ticker(driver.window(), tick ? tick : [] {}, 10);
+    return driver.click("playButton", *script);
   }
-
-  fs::path tmp() const { return work.path() / "tmp"; }
-  QStringList tempFolders() const {
-    QStringList names;
-    for (const std::string& name : listFolder(tmp())) names << QString::fromStdString(name);
-    return names;
-  }
-
-  TempDir work;
-  MainWindow form;
-  std::string archivePath;
-
- private:
-  static inline QByteArray originalTmp_;
 };
 
 }  // namespace
 
 // The sounds reach the disk file as they play.
-class PreviewWindowTest : public QObject {
+class PlayTest : public QObject {
   Q_OBJECT
 
  public:
-  explicit PreviewWindowTest(fs::path diskFile) : disk_(std::move(diskFile)) {}
+  explicit PlayTest(fs::path diskFile) : disk_(std::move(diskFile)) {}
 
  private slots:
   void init();
@@ -215,37 +211,36 @@ class PreviewWindowTest : public QObject {
       if (clock->elapsed() > 5000) {
         done = true;
         problems_ << QStringLiteral("no sample %1 within 5 s").arg(value);
-        rig_->form.stopAllButton->click();
+        rig_->driver.click("stopAllButton");
       }
     };
   }
 
   DiskAudio disk_;
   std::uintmax_t start_ = 0;
-  std::unique_ptr<WindowRig> rig_;
+  std::unique_ptr<PlayFixture> rig_;
   QStringList problems_;
 };
 
-void PreviewWindowTest::init() {
-  rig_ = std::make_unique<WindowRig>();
-  QVERIFY(QTest::qWaitForWindowExposed(&rig_->form));
+void PlayTest::init() {
+  rig_ = std::make_unique<PlayFixture>();
   start_ = disk_.size();
   problems_.clear();
 }
 
-void PreviewWindowTest::cleanup() { rig_.reset(); }
+void PlayTest::cleanup() { rig_.reset(); }
 
-void PreviewWindowTest::cleanupTestCase() { closeSoundDevice(); }
+void PlayTest::cleanupTestCase() { closeSoundDevice(); }
 
-void PreviewWindowTest::playsSelectedRowsInRowOrder() {
+void PlayTest::playsSelectedRowsInRowOrder() {
   // Row 1 is not selected; the others are selected last to first. Row 0 is
   // longer than the device's buffer, so it reaches the device in two parts.
   rig_->open("SOUNDS.VOX",
              ArchiveBuilder()
-                 .entry(stored(tone(1000, 5000)))
-                 .entry(stored(tone(500, 2000)))
-                 .entry(stored(tone(-2000, 2400)))
-                 .entry(stored(tone(3000, 1600)))
+                 .entry(asStored(tone(1000, 5000)))
+                 .entry(asStored(tone(500, 2000)))
+                 .entry(asStored(tone(-2000, 2400)))
+                 .entry(asStored(tone(3000, 1600)))
                  .stop()
                  .build(),
              {3, 2, 0});
@@ -254,15 +249,15 @@ void PreviewWindowTest::playsSelectedRowsInRowOrder() {
   QStringList folderProblems;
   int ticksWithFolder = 0;
   const QString dialogs = rig_->play([&] {
-    const QString status = rig_->form.statusLabel->text();
+    const QString status = rig_->driver.text("statusLabel");
     if (statuses.isEmpty() || statuses.back() != status) statuses << status;
     // The sound being played lies in a folder of the run's own, which only
     // the user can enter.
-    const QStringList folders = rig_->tempFolders();
+    const QStringList folders = rig_->tmp.folders();
     if (folders.isEmpty()) return;
     ++ticksWithFolder;
     struct stat info {};
-    const std::string path = (rig_->tmp() / folders.first().toStdString()).string();
+    const std::string path = (rig_->tmp.path() / folders.first().toStdString()).string();
     if (folders.size() != 1 ||
         !QRegularExpression("^zandrop-[A-Za-z0-9]{6}$").match(folders.first()).hasMatch() ||
         ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 07777) != 0700)
@@ -272,23 +267,23 @@ void PreviewWindowTest::playsSelectedRowsInRowOrder() {
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QCOMPARE(describe(playedSinceStart()), QString("1000 x 5000, -2000 x 2400, 3000 x 1600"));
   QCOMPARE(statuses, QStringList({"Playing file: 1", "Playing file: 3", "Playing file: 4"}));
-  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
+  QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
   QVERIFY(ticksWithFolder > 0);
   QVERIFY2(folderProblems.isEmpty(), qPrintable(folderProblems.join("; ")));
-  QCOMPARE(rig_->tempFolders(), QStringList());
+  QCOMPARE(rig_->tmp.folders(), QStringList());
 }
 
-void PreviewWindowTest::stopCurrentEndsOnlyTheCurrentSound() {
+void PlayTest::stopCurrentEndsOnlyTheCurrentSound() {
   rig_->open("SOUNDS.VOX",
              ArchiveBuilder()
-                 .entry(stored(tone(1000, 8000)))
-                 .entry(stored(tone(-2000, 2400)))
-                 .entry(stored(tone(3000, 1600)))
+                 .entry(asStored(tone(1000, 8000)))
+                 .entry(asStored(tone(-2000, 2400)))
+                 .entry(asStored(tone(3000, 1600)))
                  .stop()
                  .build(),
              {0, 1, 2});
 
-  const QString dialogs = rig_->play(clickWhenPlaying(rig_->form.stopCurrentButton, 1000));
+  const QString dialogs = rig_->play(clickWhenPlaying(rig_->driver.control<QPushButton>("stopCurrentButton"), 1000));
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
@@ -296,20 +291,20 @@ void PreviewWindowTest::stopCurrentEndsOnlyTheCurrentSound() {
   QVERIFY2(played.size() == 3 && played[0].value == 1000 && played[0].count < 8000,
            qPrintable("played " + describe(played)));
   QCOMPARE(describe({played[1], played[2]}), QString("-2000 x 2400, 3000 x 1600"));
-  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
+  QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
 }
 
-void PreviewWindowTest::stopAllEndsTheRun() {
+void PlayTest::stopAllEndsTheRun() {
   rig_->open("SOUNDS.VOX",
              ArchiveBuilder()
-                 .entry(stored(tone(1000, 2000)))
-                 .entry(stored(tone(-2000, 8000)))
-                 .entry(stored(tone(3000, 1600)))
+                 .entry(asStored(tone(1000, 2000)))
+                 .entry(asStored(tone(-2000, 8000)))
+                 .entry(asStored(tone(3000, 1600)))
                  .stop()
                  .build(),
              {0, 1, 2});
 
-  const QString dialogs = rig_->play(clickWhenPlaying(rig_->form.stopAllButton, -2000));
+  const QString dialogs = rig_->play(clickWhenPlaying(rig_->driver.control<QPushButton>("stopAllButton"), -2000));
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
@@ -317,19 +312,17 @@ void PreviewWindowTest::stopAllEndsTheRun() {
   QVERIFY2(played.size() == 2 && played[1].value == -2000 && played[1].count < 8000,
            qPrintable("played " + describe(played)));
   QCOMPARE(describe({played[0]}), QString("1000 x 2000"));
-  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
-  QCOMPARE(rig_->tempFolders(), QStringList());
+  QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
+  QCOMPARE(rig_->tmp.folders(), QStringList());
 
   // The next run starts afresh.
-  rig_->form.entryView->selectionModel()->select(rig_->form.entries->index(2, 0),
-                                               QItemSelectionModel::ClearAndSelect |
-                                                   QItemSelectionModel::Rows);
+  rig_->driver.selectRows({2});
   start_ = disk_.size();
   QVERIFY(rig_->play().isEmpty());
   QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
 }
 
-void PreviewWindowTest::unplayableRowIsSkipped_data() {
+void PlayTest::unplayableRowIsSkipped_data() {
   QTest::addColumn<bool>("ripperMode");
   QTest::addColumn<QByteArray>("stored");
   QTest::addColumn<int>("claimedSize");  // the header's stored size; -1: the bytes' size
@@ -339,10 +332,10 @@ void PreviewWindowTest::unplayableRowIsSkipped_data() {
   QTest::newRow("voice mode, no WAV") << false << noWav << -1;
   QTest::newRow("voice mode, empty entry") << false << QByteArray() << -1;
   QTest::newRow("stored size past the end")
-      << false << QByteArray::fromStdString(stored(tone(1000, 800))) << 0x7FFF0000;
+      << false << QByteArray::fromStdString(asStored(tone(1000, 800))) << 0x7FFF0000;
 }
 
-void PreviewWindowTest::unplayableRowIsSkipped() {
+void PlayTest::unplayableRowIsSkipped() {
   QFETCH(bool, ripperMode);
   QFETCH(QByteArray, stored);
   QFETCH(int, claimedSize);
@@ -354,28 +347,28 @@ void PreviewWindowTest::unplayableRowIsSkipped() {
   else
     archive.entryWithStoredSize(stored.toStdString(), claimedSize);
   const std::string next = tone(3000, 1600);
-  archive.entry(ripperMode ? next : stored(next)).stop();
+  archive.entry(ripperMode ? next : asStored(next)).stop();
   rig_->open(ripperMode ? "SOUNDS.HQR" : "SOUNDS.VOX", archive.build(), {0, 1});
-  rig_->form.ripperModeBox->setChecked(ripperMode);
+  rig_->driver.setRipperMode(ripperMode);
 
   const QString dialogs = rig_->play();
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
-  QCOMPARE(rig_->form.statusLabel->text(), QString("Done..."));
-  QCOMPARE(rig_->tempFolders(), QStringList());
+  QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
+  QCOMPARE(rig_->tmp.folders(), QStringList());
 }
 
-void PreviewWindowTest::controlsWhilePlaying() {
-  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(stored(tone(1000, 1600))).stop().build(), {0});
-  MainWindow& form = rig_->form;
-  const std::vector<QWidget*> controls = {form.selectFileButton, form.extractAllButton, form.outputFolderButton, form.extractSelectedButton,
-                                          form.playButton, form.stopCurrentButton, form.stopAllButton, form.runFileButton,
-                                          form.ripperModeBox,     form.extensionEdit,  form.entryView};
+void PlayTest::controlsWhilePlaying() {
+  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(asStored(tone(1000, 1600))).stop().build(), {0});
+  const QStringList controls = {"selectFileButton", "extractAllButton", "outputFolderButton",
+                                 "extractSelectedButton", "playButton", "stopCurrentButton",
+                                 "stopAllButton", "runFileButton", "ripperModeBox",
+                                 "extensionEdit", "entryView"};
   const auto states = [&] {
     QStringList list;
-    for (QWidget* control : controls)
-      list << control->objectName() + (control->isEnabled() ? " on" : " off");
+    for (const QString& name : controls)
+      list << name + (rig_->driver.enabled(name) ? " on" : " off");
     return list;
   };
 
@@ -393,26 +386,26 @@ void PreviewWindowTest::controlsWhilePlaying() {
                                   "extensionEdit on", "entryView on"}));
 }
 
-void PreviewWindowTest::emptyArchivePathDoesNothing() {
-  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(stored(tone(1000, 1600))).stop().build(), {0});
-  rig_->form.archivePathEdit->setText(QString());
-  rig_->form.statusLabel->setText("before");
+void PlayTest::emptyArchivePathDoesNothing() {
+  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(asStored(tone(1000, 1600))).stop().build(), {0});
+  rig_->driver.control<QLineEdit>("archivePathEdit")->setText(QString());
+  rig_->driver.control<QLabel>("statusLabel")->setText("before");
 
   int ticks = 0;
   QVERIFY(rig_->play([&] { ++ticks; }).isEmpty());
 
   QCOMPARE(ticks, 0);  // the command never waited
-  QCOMPARE(rig_->form.statusLabel->text(), QString("before"));
+  QCOMPARE(rig_->driver.text("statusLabel"), QString("before"));
   QTest::qWait(600);  // more than one buffer of the device
   QCOMPARE(describe(playedSinceStart()), QString());
 }
 
-void PreviewWindowTest::archiveGoneShowsErrorBox() {
-  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(stored(tone(1000, 1600))).stop().build(), {0});
+void PlayTest::archiveGoneShowsErrorBox() {
+  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(asStored(tone(1000, 1600))).stop().build(), {0});
   fs::remove(rig_->archivePath);
 
   QString text;
-  ModalScript script;
+  DialogScript script;
   script.expect("ErrorBox", [&](QWidget* box) {
     text = qobject_cast<QMessageBox*>(box)->text();
     qobject_cast<QDialog*>(box)->accept();
@@ -421,8 +414,8 @@ void PreviewWindowTest::archiveGoneShowsErrorBox() {
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QCOMPARE(text, QString::fromStdString("Cannot open file " + rig_->archivePath + "."));
-  QCOMPARE(rig_->tempFolders(), QStringList());
-  QVERIFY(rig_->form.playButton->isEnabled());
+  QCOMPARE(rig_->tmp.folders(), QStringList());
+  QVERIFY(rig_->driver.control<QPushButton>("playButton")->isEnabled());
   QCOMPARE(describe(playedSinceStart()), QString());
 }
 
@@ -435,13 +428,12 @@ class NoAudioDeviceTest : public QObject {
 };
 
 void NoAudioDeviceTest::rowsEndAtOnce() {
-  WindowRig rig;
-  QVERIFY(QTest::qWaitForWindowExposed(&rig.form));
+  PlayFixture rig;
   rig.open("SOUNDS.VOX",
            ArchiveBuilder()
-               .entry(stored(tone(1000, 8000)))
-               .entry(stored(tone(-2000, 8000)))
-               .entry(stored(tone(3000, 8000)))
+               .entry(asStored(tone(1000, 8000)))
+               .entry(asStored(tone(-2000, 8000)))
+               .entry(asStored(tone(3000, 8000)))
                .stop()
                .build(),
            {0, 1, 2});
@@ -454,8 +446,8 @@ void NoAudioDeviceTest::rowsEndAtOnce() {
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   // Three one-second sounds, none of them waited for.
   QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
-  QCOMPARE(rig.form.statusLabel->text(), QString("Done..."));
-  QCOMPARE(rig.tempFolders(), QStringList());
+  QCOMPARE(rig.driver.text("statusLabel"), QString("Done..."));
+  QCOMPARE(rig.tmp.folders(), QStringList());
 }
 
 }  // namespace zandrop::test
@@ -479,8 +471,8 @@ int main(int argc, char** argv) {
     zandrop::test::NoAudioDeviceTest test;
     return QTest::qExec(&test, argc, argv);
   }
-  zandrop::test::PreviewWindowTest test(diskFile);
+  zandrop::test::PlayTest test(diskFile);
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "preview_window_test.moc"
+#include "play_test.moc"

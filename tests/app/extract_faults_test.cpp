@@ -1,0 +1,250 @@
+// "Extract all" and "Extract selected" when something fails: a bad entry, a
+// locked, shortened or deleted archive, an output folder that is missing or
+// goes away, an extension that would leave the folder. Nothing is lost and
+// no partial file is left.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/extract_fixtures.h"
+#include "support/window_driver.h"
+
+namespace zandrop::test {
+
+class ExtractFaultsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void failingEntryEndsExtractAllAndKeepsItsOldFile();
+  void lockedArchiveIsReported();
+  void missingOutputFolderIsReported();
+  void outputFolderRemovedDuringExtractAll();
+  void archiveCutShortAfterListing();
+  void archiveDeletedAfterListing();
+  void extensionWithSlash_data();
+  void extensionWithSlash();
+
+ private:
+  std::string writeArchive(const std::string& bytes) const {
+    return archiveDir_->write(kArchiveName, bytes);
+  }
+  fs::path out() const { return outDir_->path(); }
+  // Clicks the command's button, answering every box with OK; returns the boxes seen.
+  QStringList run(Command command) {
+    return driver_->clickAnsweringBoxes(command == Command::ExtractAll ? "extractAllButton"
+                                                                      : "extractSelectedButton");
+  }
+
+  std::unique_ptr<TempDir> archiveDir_;
+  std::unique_ptr<TempDir> outDir_;
+  std::unique_ptr<WindowDriver> driver_;
+};
+
+void ExtractFaultsTest::init() {
+  archiveDir_ = std::make_unique<TempDir>();
+  outDir_ = std::make_unique<TempDir>();
+  driver_ = std::make_unique<WindowDriver>();
+  // Showing the window points the output at the program's folder.
+  driver_->setOutputFolder(outDir_->folder());
+  driver_->setRipperMode(false);
+}
+
+void ExtractFaultsTest::cleanup() {
+  driver_.reset();
+  outDir_.reset();
+  archiveDir_.reset();
+}
+
+void ExtractFaultsTest::failingEntryEndsExtractAllAndKeepsItsOldFile() {
+  const std::vector<std::string> payloads = smallPayloads(5);
+  driver_->open(writeArchive(ArchiveBuilder()
+                        .entry(payloads[0])
+                        .entry(payloads[1])
+                        .entry(payloads[2])
+                        .entryWithStoredSize(payloads[3], 1 << 20)
+                        .entry(payloads[4])
+                        .stop()
+                        .build()));
+  const std::string olderFirst(500, 'o');
+  const std::string olderFourth = "the fourth entry as written before";
+  outDir_->write(entryFile(1, ".wav"), olderFirst);
+  outDir_->write(entryFile(4, ".wav"), olderFourth);
+
+  const QStringList boxes = run(Command::ExtractAll);
+  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine("Stream read error.")});
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(payloads[0])},
+                                            {entryFile(2, ".wav"), voice(payloads[1])},
+                                            {entryFile(3, ".wav"), voice(payloads[2])},
+                                            {entryFile(4, ".wav"), olderFourth}}));
+  QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 4"));
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractFaultsTest::lockedArchiveIsReported() {
+  const std::string path = writeArchive(archiveOf(smallPayloads(2)));
+  driver_->open(path);
+  driver_->selectRows({0, 1});
+  // flock(1) takes the exclusive lock, says so, and holds it until its
+  // standard input closes.
+  QProcess holder;
+  holder.start("flock", {"--exclusive", "--nonblock", QString::fromStdString(path), "sh", "-c",
+                         "echo locked; exec cat"});
+  QVERIFY2(holder.waitForReadyRead(5000), "flock(1) did not take the lock");
+  QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
+  const QString expected =
+      WindowDriver::errorBoxLine(QString::fromStdString("Cannot open file " + path + "."));
+
+  for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
+    const QStringList boxes = run(command);
+    QCOMPARE(boxes, QStringList{expected});
+    COMPARE_FILES(readFolder(out()), FileMap());
+    QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  }
+  holder.closeWriteChannel();
+  QVERIFY(holder.waitForFinished(5000));
+}
+
+void ExtractFaultsTest::missingOutputFolderIsReported() {
+  driver_->open(writeArchive(archiveOf(smallPayloads(2))));
+  const std::string missing = outDir_->folder() + "missing/";
+  driver_->setOutputFolder(missing);
+
+  const QStringList boxes = run(Command::ExtractAll);
+  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
+                             "Cannot create file " + missing + entryFile(1, ".wav") + "."))});
+  COMPARE_FILES(readFolder(out()), FileMap());
+  QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 1"));
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractFaultsTest::outputFolderRemovedDuringExtractAll() {
+  constexpr int kTotal = 20000;
+  driver_->open(writeArchive(archiveOf(smallPayloads(kTotal))));
+  const fs::path folder = out() / "sub";
+  fs::create_directory(folder);
+  driver_->setOutputFolder(folder.string() + "/");
+  OnceDuringCommand removeFolder(
+      driver_->window(), [&] { return fs::exists(folder / entryFile(1, ".wav")); },
+      [&] { fs::remove_all(folder); });
+
+  const QStringList boxes = run(Command::ExtractAll);
+  QVERIFY2(removeFolder.done(), "Extract all ended before the folder could be removed");
+  QCOMPARE(boxes.size(), 1);
+  const QString status = driver_->text("statusLabel");
+  QVERIFY2(status.startsWith("Extracting file: "), qPrintable(status));
+  const std::string failed = entryFile(status.mid(17).toInt(), ".wav");
+  QCOMPARE(boxes.first(), WindowDriver::errorBoxLine(QString::fromStdString(
+                                     "Cannot create file " + folder.string() + "/" + failed + ".")));
+  QVERIFY(!fs::exists(folder));
+  COMPARE_FILES(readFolder(out()), FileMap());
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractFaultsTest::archiveCutShortAfterListing() {
+  const std::vector<std::string> payloads = smallPayloads(5);
+  ArchiveBuilder builder;
+  for (const std::string& payload : payloads) builder.entry(payload);
+  const std::string path = writeArchive(builder.stop().build());
+  driver_->open(path);
+  // Keep entries 0 to 2 whole and half of entry 3.
+  fs::resize_file(path, static_cast<std::uintmax_t>(builder.entryOffset(3)) + 12);
+  const std::string older = "written by an earlier run";
+
+  outDir_->write(entryFile(3, ".wav"), older);
+  driver_->selectRows({0, 1, 2, 3, 4});
+  {
+    const QStringList boxes = run(Command::ExtractSelected);
+    QCOMPARE(boxes, QStringList());
+  }
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(0, ".wav"), voice(payloads[0])},
+                                            {entryFile(1, ".wav"), voice(payloads[1])},
+                                            {entryFile(2, ".wav"), voice(payloads[2])},
+                                            {entryFile(3, ".wav"), older}}));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+
+  fs::remove_all(out());
+  fs::create_directory(out());
+  outDir_->write(entryFile(4, ".wav"), older);
+  const QStringList boxes = run(Command::ExtractAll);
+  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine("Stream read error.")});
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(payloads[0])},
+                                            {entryFile(2, ".wav"), voice(payloads[1])},
+                                            {entryFile(3, ".wav"), voice(payloads[2])},
+                                            {entryFile(4, ".wav"), older}}));
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractFaultsTest::archiveDeletedAfterListing() {
+  const std::string path = writeArchive(archiveOf(smallPayloads(2)));
+  driver_->open(path);
+  driver_->selectRows({0, 1});
+  fs::remove(path);
+  for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
+    const QStringList boxes = run(command);
+    QCOMPARE(boxes,
+             QStringList{WindowDriver::errorBoxLine(QString::fromStdString("Cannot open file " + path + "."))});
+    COMPARE_FILES(readFolder(out()), FileMap());
+    QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  }
+}
+
+void ExtractFaultsTest::extensionWithSlash_data() {
+  QTest::addColumn<Command>("command");
+  QTest::addColumn<bool>("ripper");
+  QTest::addColumn<QString>("extension");
+  QTest::newRow("all, /../x") << Command::ExtractAll << true << "/../x";
+  QTest::newRow("all, a/b") << Command::ExtractAll << true << "a/b";
+  QTest::newRow("selected, /../x") << Command::ExtractSelected << true << "/../x";
+  QTest::newRow("selected, a/b") << Command::ExtractSelected << true << "a/b";
+  // Voice mode does not use the extension, so it does not matter there.
+  QTest::newRow("voice mode, all, a/b") << Command::ExtractAll << false << "a/b";
+  QTest::newRow("voice mode, selected, /../x") << Command::ExtractSelected << false << "/../x";
+}
+
+void ExtractFaultsTest::extensionWithSlash() {
+  QFETCH(Command, command);
+  QFETCH(bool, ripper);
+  QFETCH(QString, extension);
+  const std::vector<std::string> payloads = smallPayloads(2);
+  driver_->open(writeArchive(archiveOf(payloads)));
+  driver_->selectRows({0, 1});
+  const fs::path folder = out() / "out";
+  fs::create_directory(folder);
+  driver_->setOutputFolder(folder.string() + "/");
+  driver_->setRipperMode(ripper);
+  driver_->setExtension(extension);
+
+  const QStringList boxes = run(command);
+  FileMap expected;
+  if (ripper) {
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.front().startsWith(WindowDriver::errorBoxLine("")),
+             qPrintable(boxes.front()));
+    QVERIFY2(boxes.front().contains(extension), qPrintable(boxes.front()));
+  } else {
+    QCOMPARE(boxes, QStringList());
+    const int first = command == Command::ExtractAll ? 1 : 0;
+    for (int i = 0; i < 2; ++i)
+      expected[entryFile(first + i, ".wav")] = voice(payloads[static_cast<std::size_t>(i)]);
+  }
+  COMPARE_FILES(readFolder(folder), expected);
+  QCOMPARE(names(out()), QStringList{"out"});
+  QCOMPARE(names(archiveDir_->path()), QStringList{QString::fromStdString(kArchiveName)});
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+}  // namespace zandrop::test
+
+QTEST_MAIN(zandrop::test::ExtractFaultsTest)
+#include "extract_faults_test.moc"

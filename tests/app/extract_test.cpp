@@ -1,0 +1,290 @@
+// The window's "Extract all" and "Extract selected", driven through its
+// buttons against archives built for each case. What the window writes is
+// checked byte for byte, and compared with what zandrop-cli writes for the
+// same archive, mode, extension and rows.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/extract_fixtures.h"
+#include "support/window_driver.h"
+
+namespace zandrop::test {
+namespace {
+
+// One case of Extract selected (or Extract all) that ends without a message box.
+struct QuietCase {
+  Command runCommand = Command::ExtractSelected;
+  std::string archive;  // empty: no archive is chosen at all
+  QList<int> rows;      // rows to select
+  FileMap before;       // files in the output folder before the command
+  FileMap after;        // ... and after it
+  QString status;       // the status line afterwards
+};
+
+}  // namespace
+}  // namespace zandrop::test
+
+Q_DECLARE_METATYPE(zandrop::test::QuietCase)
+
+namespace zandrop::test {
+
+class ExtractTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void extractAllNumbersBySlotAndSelectedByRow();
+  void windowWritesWhatTheCliWrites_data();
+  void windowWritesWhatTheCliWrites();
+  void cancelStopsExtractAllAfterAContiguousRun();
+  void quietEndings_data();
+  void quietEndings();
+  void modeToggledDuringExtractAllSwitchesOnce();
+
+ private:
+  std::string writeArchive(const std::string& bytes) const {
+    return archiveDir_->write(kArchiveName, bytes);
+  }
+  fs::path out() const { return outDir_->path(); }
+  // Clicks the command's button, answering every box with OK; returns the boxes seen.
+  QStringList run(Command command) {
+    return driver_->clickAnsweringBoxes(command == Command::ExtractAll ? "extractAllButton"
+                                                                      : "extractSelectedButton");
+  }
+
+  std::unique_ptr<TempDir> archiveDir_;
+  std::unique_ptr<TempDir> outDir_;
+  std::unique_ptr<WindowDriver> driver_;
+};
+
+void ExtractTest::init() {
+  archiveDir_ = std::make_unique<TempDir>();
+  outDir_ = std::make_unique<TempDir>();
+  driver_ = std::make_unique<WindowDriver>();
+  // Showing the window points the output at the program's folder.
+  driver_->setOutputFolder(outDir_->folder());
+  driver_->setRipperMode(false);
+}
+
+void ExtractTest::cleanup() {
+  driver_.reset();
+  outDir_.reset();
+  archiveDir_.reset();
+}
+
+void ExtractTest::extractAllNumbersBySlotAndSelectedByRow() {
+  const std::string first = "first entry";
+  const std::string second = "x" + pattern(300);
+  driver_->open(writeArchive(ArchiveBuilder().entry(first).empty().entry(second).stop().build()));
+  QCOMPARE(driver_->rowCount(), 2);
+
+  QStringList boxes = run(Command::ExtractAll);
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(first)},
+                                            {entryFile(3, ".wav"), voice(second)}}));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
+
+  driver_->selectRows({0, 1});
+  boxes += run(Command::ExtractSelected);
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(0, ".wav"), voice(first)},
+                                            {entryFile(1, ".wav"), voice(second)},
+                                            {entryFile(3, ".wav"), voice(second)}}));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(boxes, QStringList());
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractTest::windowWritesWhatTheCliWrites_data() {
+  QTest::addColumn<bool>("ripper");
+  QTest::addColumn<QString>("extension");
+  QTest::addColumn<QList<int>>("rows");  // empty: Extract all
+  QTest::addColumn<QList<int>>("numbers");
+  // Rows 1 and 2 are slots 2 and 3: numbered 3 and 4 by Extract all.
+  QTest::newRow("voice, all") << false << ".___" << QList<int>{} << QList<int>{1, 3, 4};
+  QTest::newRow("voice, rows") << false << ".___" << QList<int>{1, 2} << QList<int>{1, 2};
+  QTest::newRow("ripper .bin, all") << true << ".bin" << QList<int>{} << QList<int>{1, 3, 4};
+  QTest::newRow("ripper .bin, rows") << true << ".bin" << QList<int>{1, 2} << QList<int>{1, 2};
+  QTest::newRow("ripper, extension without a dot")
+      << true << "raw" << QList<int>{} << QList<int>{1, 3, 4};
+  QTest::newRow("ripper, empty extension") << true << "" << QList<int>{0} << QList<int>{0};
+}
+
+void ExtractTest::windowWritesWhatTheCliWrites() {
+  QFETCH(bool, ripper);
+  QFETCH(QString, extension);
+  QFETCH(QList<int>, rows);
+  QFETCH(QList<int>, numbers);
+
+  // A large entry, past the size read in one piece, and a one-byte entry.
+  const std::vector<std::string> payloads = {"x small", "x" + pattern(300 * 1024), "y"};
+  const std::string archive = writeArchive(ArchiveBuilder()
+                                               .entry(payloads[0])
+                                               .empty()
+                                               .entry(payloads[1])
+                                               .entry(payloads[2])
+                                               .stop()
+                                               .build());
+  driver_->open(archive);  // sets the mode from the name: override it afterwards
+  driver_->setRipperMode(ripper);
+  driver_->setExtension(extension);
+  driver_->selectRows(rows);
+  const QStringList boxes = run(rows.isEmpty() ? Command::ExtractAll : Command::ExtractSelected);
+  QCOMPARE(boxes, QStringList());
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+
+  // Extract all writes entry i as numbers[i]; rows write row r as numbers[k].
+  const std::string suffix = ripper ? extension.toStdString() : ".wav";
+  FileMap expected;
+  for (qsizetype i = 0; i < numbers.size(); ++i) {
+    const std::string& stored = payloads[static_cast<std::size_t>(rows.isEmpty() ? i : rows[i])];
+    expected[entryFile(numbers[i], suffix)] = ripper ? stored : voice(stored);
+  }
+  const FileMap window = readFolder(out());
+  COMPARE_FILES(window, expected);
+
+  TempDir cliOut;
+  QStringList args = {"extract",
+                      QString::fromStdString(archive),
+                      "-o",
+                      QString::fromStdString(cliOut.path().string()),
+                      "--mode",
+                      ripper ? "ripper" : "voice",
+                      "--ext=" + extension};
+  if (!rows.isEmpty()) {
+    QStringList rowTexts;
+    for (int row : rows) rowTexts << QString::number(row);
+    args << "--rows" << rowTexts.join(',');
+  }
+  QProcess cli;
+  cli.start(ZANDROP_CLI_PATH, args);
+  QVERIFY2(cli.waitForFinished(60000), "zandrop-cli did not finish");
+  QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
+           cli.readAllStandardError().constData());
+  COMPARE_FILES(window, readFolder(cliOut.path()));
+}
+
+void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
+  constexpr int kTotal = 20000;
+  const std::vector<std::string> payloads = smallPayloads(kTotal);
+  driver_->open(writeArchive(archiveOf(payloads)));
+  QCOMPARE(driver_->rowCount(), kTotal);
+
+  QStringList statesWhileRunning;
+  const fs::path firstFile = out() / entryFile(1, ".wav");
+  OnceDuringCommand cancel(
+      driver_->window(), [&] { return fs::exists(firstFile); },
+      [&] {
+        statesWhileRunning = driver_->controlStates();
+        driver_->click("cancelButton");
+      });
+  const QStringList boxes = run(Command::ExtractAll);
+  QVERIFY2(cancel.done(), "Extract all ended before Cancel could be pressed");
+  QCOMPARE(statesWhileRunning, kStatesWhileRunning);
+
+  const FileMap written = readFolder(out());
+  const int count = static_cast<int>(written.size());
+  QVERIFY2(count >= 1 && count < kTotal, qPrintable(QString("%1 files written").arg(count)));
+  FileMap expected;
+  for (int number = 1; number <= count; ++number)
+    expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
+  COMPARE_FILES(written, expected);
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(boxes, QStringList());
+}
+
+void ExtractTest::quietEndings_data() {
+  QTest::addColumn<QuietCase>("testCase");
+  const std::vector<std::string> payloads = smallPayloads(3);
+  const std::string threeWithBadMiddle = ArchiveBuilder()
+                                             .entry(payloads[0])
+                                             .entryWithStoredSize(payloads[1], 1 << 20)
+                                             .entry(payloads[2])
+                                             .stop()
+                                             .build();
+  const std::string noEntries = ArchiveBuilder().empty().stop().build();
+  const FileMap olderSecond = {{entryFile(1, ".wav"), "row 1 as written before"}};
+
+  QTest::newRow("selected: the middle of three rows fails")
+      << QuietCase{Command::ExtractSelected,
+                   threeWithBadMiddle,
+                   {0, 1, 2},
+                   olderSecond,
+                   {{entryFile(0, ".wav"), voice(payloads[0])},
+                    {entryFile(1, ".wav"), "row 1 as written before"},
+                    {entryFile(2, ".wav"), voice(payloads[2])}},
+                   "Done..."};
+  QTest::newRow("selected: no row selected")
+      << QuietCase{Command::ExtractSelected, archiveOf(payloads), {}, {}, {}, "Done..."};
+  QTest::newRow("selected: empty list")
+      << QuietCase{Command::ExtractSelected, noEntries, {}, {}, {}, "Done..."};
+  QTest::newRow("all: empty list")
+      << QuietCase{Command::ExtractAll, noEntries, {}, {}, {}, "Done..."};
+  QTest::newRow("selected: no archive chosen")
+      << QuietCase{Command::ExtractSelected, {}, {}, {}, {}, "untouched"};
+  QTest::newRow("all: no archive chosen")
+      << QuietCase{Command::ExtractAll, {}, {}, {}, {}, "untouched"};
+}
+
+void ExtractTest::quietEndings() {
+  QFETCH(QuietCase, testCase);
+  if (!testCase.archive.empty()) driver_->open(writeArchive(testCase.archive));
+  driver_->selectRows(testCase.rows);
+  for (const auto& [name, bytes] : testCase.before) outDir_->write(name, bytes);
+  driver_->control<QLabel>("statusLabel")->setText("untouched");
+
+  const QStringList boxes = run(testCase.runCommand);
+  QCOMPARE(boxes, QStringList());
+  COMPARE_FILES(readFolder(out()), testCase.after);
+  QCOMPARE(driver_->text("statusLabel"), testCase.status);
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractTest::modeToggledDuringExtractAllSwitchesOnce() {
+  constexpr int kTotal = 20000;
+  const std::vector<std::string> payloads = smallPayloads(kTotal);
+  driver_->open(writeArchive(archiveOf(payloads)));
+  driver_->setExtension(".bin");
+
+  const fs::path firstFile = out() / entryFile(1, ".wav");
+  OnceDuringCommand toggle(
+      driver_->window(), [&] { return fs::exists(firstFile); },
+      [&] { driver_->click("ripperModeBox"); });
+  const QStringList boxes = run(Command::ExtractAll);
+  QVERIFY2(toggle.done(), "Extract all ended before the mode could be changed");
+  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(boxes, QStringList());
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+
+  const FileMap written = readFolder(out());
+  // The voice files are 1..k, the ripper files k+1..kTotal.
+  int voiceCount = 0;
+  while (written.contains(entryFile(voiceCount + 1, ".wav"))) ++voiceCount;
+  QVERIFY2(voiceCount >= 1 && voiceCount < kTotal,
+           qPrintable(QString("%1 voice files before the switch").arg(voiceCount)));
+  FileMap expected;
+  for (int number = 1; number <= kTotal; ++number) {
+    const std::string& stored = payloads[static_cast<std::size_t>(number - 1)];
+    if (number <= voiceCount)
+      expected[entryFile(number, ".wav")] = voice(stored);
+    else
+      expected[entryFile(number, ".bin")] = stored;
+  }
+  COMPARE_FILES(written, expected);
+}
+
+}  // namespace zandrop::test
+
+QTEST_MAIN(zandrop::test::ExtractTest)
+#include "extract_test.moc"

@@ -1,0 +1,357 @@
+// "Select file": the archive chosen by typing its path into the real dialog,
+// its entries listed, the mode set from its name, and the failures.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "app/error_box.h"
+#include "archive/archive.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
+#include "support/window_driver.h"
+
+namespace zandrop::test {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The folder a file dialog shows, comparable with a folder path.
+QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
+
+// An archive of count one-byte entries behind a full table: the longest walk
+// that ends at a stop slot.
+std::string manyEntries(std::uint32_t count) {
+  const std::uint32_t tableSize = 4 * (count + 1);
+  std::string table;
+  std::string body;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    table += le32(tableSize + 11 * i);
+    body += le32(1) + le32(1) + le16(1) + "x";
+  }
+  table += le32(tableSize + 11 * count);
+  return table + body;
+}
+
+// The row count a list of any bytes must show: one row per non-zero slot
+// before the stop slot, with at most 65,536 slots read.
+int expectedRowCount(const std::string& bytes) {
+  int rows = 0;
+  for (std::size_t slot = 0; slot < 65536; ++slot) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+      const std::size_t at = 4 * slot + i;
+      value = (value << 8) | (at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u);
+    }
+    if (value == bytes.size()) break;
+    if (value != 0) ++rows;
+  }
+  return rows;
+}
+
+
+}  // namespace
+
+class SelectFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { dropOffscreenPlatformWarnings(); }
+  void init() { driver_ = std::make_unique<WindowDriver>(); }
+  void cleanup() { driver_.reset(); }
+
+  void listsEntryFields();
+  void modeFollowsFileName_data();
+  void modeFollowsFileName();
+  void typedNameGetsDefaultExtension();
+  void cancelledDialogChangesNothing();
+  void reloadGivesSameRowsWithoutSelection();
+  void anyBytesListWithoutHanging_data();
+  void anyBytesListWithoutHanging();
+  void missingFileShowsErrorBox_data();
+  void missingFileShowsErrorBox();
+  void heldArchiveShowsErrorBox();
+  void cancelEndsLoadEarly_data();
+  void cancelEndsLoadEarly();
+
+ private:
+  std::unique_ptr<WindowDriver> driver_;
+};
+
+void SelectFileTest::listsEntryFields() {
+  TempDir dir;
+  ArchiveBuilder builder;
+  builder.entry("abc", 7, 1000)
+      .empty()
+      .entry("hello", 65535, 5)
+      .raw(0xFFFFFFF0)  // a negative offset: the header reads as zeros
+      .entryWithStoredSize("xy", -5)
+      .raw(0x7FFFFFF0)  // past the end: the header reads as zeros
+      .stop()
+      .entry("after the stop slot");
+  const std::string archive = builder.build();
+  const QString path = Q(dir.write("SOUND.VOX", archive));
+
+  QCOMPARE(driver_->selectFile(path), QString());
+
+  QCOMPARE(driver_->text("archivePathEdit"), path);
+  const QTreeView* list = driver_->entryView();
+  QCOMPARE(list->model()->rowCount(), 5);
+  const QString at0 = QString::number(builder.entryOffset(0));
+  const QString at1 = QString::number(builder.entryOffset(1));
+  const QString at2 = QString::number(builder.entryOffset(2));
+  QCOMPARE(driver_->rowTexts(0), QStringList({"1", at0, "3", "1000", "7"}));
+  QCOMPARE(driver_->rowTexts(1), QStringList({"2", at1, "5", "5", "65535"}));
+  QCOMPARE(driver_->rowTexts(2), QStringList({"3", "-16", "0", "0", "0"}));
+  QCOMPARE(driver_->rowTexts(3), QStringList({"4", at2, "-5", "2", "1"}));
+  QCOMPARE(driver_->rowTexts(4), QStringList({"5", "2147483632", "0", "0", "0"}));
+  QCOMPARE(driver_->text("entryCountLabel"), QString("5"));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
+  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+}
+
+void SelectFileTest::modeFollowsFileName_data() {
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<bool>("ripper");
+  QTest::newRow("SOUND.VOX") << "SOUND.VOX" << false;
+  QTest::newRow("x.vox") << "x.vox" << false;
+  QTest::newRow(".vox") << ".vox" << false;
+  QTest::newRow("a.hqr") << "a.hqr" << true;
+  QTest::newRow("NODOT") << "NODOT" << true;
+  QTest::newRow("SOUND.VOX.BAK") << "SOUND.VOX.BAK" << true;
+}
+
+void SelectFileTest::modeFollowsFileName() {
+  QFETCH(QString, fileName);
+  QFETCH(bool, ripper);
+  TempDir dir;
+  const QString path =
+      Q(dir.write(fileName.toStdString(), ArchiveBuilder().entry("abc").stop().build()));
+  driver_->setRipperMode(!ripper);
+
+  QCOMPARE(driver_->selectFile(path), QString());
+
+  QCOMPARE(driver_->text("archivePathEdit"), path);
+  QCOMPARE(driver_->rowCount(), 1);
+  QCOMPARE(driver_->control<QCheckBox>("ripperModeBox")->isChecked(), ripper);
+  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+}
+
+void SelectFileTest::typedNameGetsDefaultExtension() {
+  TempDir dir;
+  const QString path =
+      Q(dir.write("SOUND.vox", ArchiveBuilder().entry("abc").entry("d").stop().build()));
+  driver_->setRipperMode(true);
+
+  QCOMPARE(driver_->selectFile(Q(dir.path() / "SOUND")), QString());
+
+  QCOMPARE(driver_->text("archivePathEdit"), path);
+  QCOMPARE(driver_->rowCount(), 2);
+  QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+}
+
+void SelectFileTest::cancelledDialogChangesNothing() {
+  TempDir dir;
+  const QString path =
+      Q(dir.write("a.hqr", ArchiveBuilder().entry("abc").entry("de").stop().build()));
+  QCOMPARE(driver_->selectFile(path), QString());
+  const QStringList row0 = driver_->rowTexts(0);
+
+  DialogScript script;
+  script.expect("openArchiveDialog", rejectDialog());
+  QCOMPARE(driver_->click("selectFileButton", script), QString());
+
+  QCOMPARE(driver_->text("archivePathEdit"), path);
+  QCOMPARE(driver_->rowCount(), 2);
+  QCOMPARE(driver_->rowTexts(0), row0);
+  QCOMPARE(driver_->text("entryCountLabel"), QString("2"));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+  QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
+}
+
+void SelectFileTest::reloadGivesSameRowsWithoutSelection() {
+  TempDir dir;
+  const QString path = Q(dir.write(
+      "x.vox", ArchiveBuilder().entry("abc").empty().entry("de", 3).entry("f").stop().build()));
+  QCOMPARE(driver_->selectFile(path), QString());
+  QList<QStringList> first;
+  for (int row = 0; row < driver_->rowCount(); ++row)
+    first << driver_->rowTexts(row);
+  QCOMPARE(first.size(), 3);
+  driver_->entryView()->selectionModel()->select(driver_->entryView()->model()->index(0, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  driver_->entryView()->selectionModel()->select(driver_->entryView()->model()->index(2, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QCOMPARE(driver_->entryView()->selectionModel()->selectedRows().size(), 2);
+
+  QCOMPARE(driver_->selectFile(path), QString());
+
+  QList<QStringList> second;
+  for (int row = 0; row < driver_->rowCount(); ++row)
+    second << driver_->rowTexts(row);
+  QCOMPARE(second, first);
+  QVERIFY(driver_->entryView()->selectionModel()->selectedRows().isEmpty());
+}
+
+void SelectFileTest::anyBytesListWithoutHanging_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const std::string noise = zandrop::test::pattern(262144);
+  QTest::newRow("noise") << QByteArray::fromStdString(noise);
+  // Every slot non-zero and none the stop slot: all 65,536 slots, once each.
+  QTest::newRow("no stop slot") << QByteArray(262144, '\x01');
+  QTest::newRow("three bytes") << QByteArray("abc");
+  // Slot 0 reads 0, which is the size of an empty file: the stop slot.
+  QTest::newRow("empty file") << QByteArray();
+}
+
+void SelectFileTest::anyBytesListWithoutHanging() {
+  QFETCH(QByteArray, bytes);
+  TempDir dir;
+  const QString path = Q(dir.write("other.bin", bytes.toStdString()));
+
+  QCOMPARE(driver_->selectFile(path), QString());
+
+  const int rows = driver_->rowCount();
+  QCOMPARE(rows, expectedRowCount(bytes.toStdString()));
+  QCOMPARE(driver_->text("entryCountLabel"), QString::number(rows));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  if (rows > 0) QCOMPARE(driver_->rowTexts(rows - 1).first(), QString::number(rows));
+}
+
+void SelectFileTest::missingFileShowsErrorBox_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("opened");
+  QTest::newRow("with extension") << "missing.vox" << "missing.vox";
+  QTest::newRow("other extension") << "missing.hqr" << "missing.hqr";
+  QTest::newRow("without extension") << "missing" << "missing.vox";
+}
+
+void SelectFileTest::missingFileShowsErrorBox() {
+  QFETCH(QString, typed);
+  QFETCH(QString, opened);
+  TempDir good;
+  TempDir other;
+  const QString goodPath = Q(good.write("a.hqr", ArchiveBuilder().entry("abc").stop().build()));
+  QCOMPARE(driver_->selectFile(goodPath), QString());
+  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  const QString missing = Q(other.path()) + "/" + opened;
+
+  QString text, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  int buttonCount = 0;
+  bool cancelShown = true;
+  DialogScript script;
+  script.expect("openArchiveDialog", typePath(Q(other.path()) + "/" + typed));
+  script.expect("ErrorBox", [&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (box == nullptr) return;
+    text = box->text();
+    title = box->windowTitle();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    buttonCount = static_cast<int>(box->buttons().size());
+    cancelShown = driver_->control<QPushButton>("cancelButton")->isVisible();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  QCOMPARE(driver_->click("selectFileButton", script), QString());
+
+  QCOMPARE(text, "Cannot open file " + missing + ".");
+  QCOMPARE(title, zandrop::applicationTitle());
+  QCOMPARE(icon, QMessageBox::Critical);
+  QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(buttonCount, 1);
+  QVERIFY(!cancelShown);
+
+  QCOMPARE(driver_->rowCount(), 0);
+  QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
+  QCOMPARE(driver_->text("entryCountLabel"), QString("0"));
+  QCOMPARE(driver_->text("statusLabel"), QString("Loading list, please wait..."));
+  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(good.path()));
+  QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
+
+  // The list still takes rows and paints them.
+  const QString next =
+      Q(other.write("x.vox", ArchiveBuilder().entry("a").entry("b").stop().build()));
+  QCOMPARE(driver_->selectFile(next), QString());
+  QCOMPARE(driver_->rowCount(), 2);
+  QVERIFY(driver_->entryView()->updatesEnabled());
+  QVERIFY(driver_->entryView()->visualRect(driver_->entryView()->model()->index(1, 0)).isValid());
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+}
+
+void SelectFileTest::heldArchiveShowsErrorBox() {
+  TempDir dir;
+  const QString path = Q(dir.write("x.vox", ArchiveBuilder().entry("abc").stop().build()));
+  const zandrop::Archive held = zandrop::openArchive(path.toStdString());
+
+  QString text;
+  DialogScript script;
+  script.expect("openArchiveDialog", typePath(path));
+  script.expect("ErrorBox", [&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    if (box == nullptr) return;
+    text = box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  QCOMPARE(driver_->click("selectFileButton", script), QString());
+
+  QCOMPARE(text, "Cannot open file " + path + ".");
+  QCOMPARE(driver_->rowCount(), 0);
+}
+
+void SelectFileTest::cancelEndsLoadEarly_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("fullCount");
+  QTest::newRow("65,535 entries") << QByteArray::fromStdString(manyEntries(65535)) << 65535;
+  QTest::newRow("no stop slot") << QByteArray(262144, '\x01') << 65536;
+}
+
+void SelectFileTest::cancelEndsLoadEarly() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, fullCount);
+  TempDir dir;
+  const QString path = Q(dir.write("big.vox", bytes.toStdString()));
+
+  // Presses Cancel as soon as the load shows it, from inside the load.
+  bool pressed = false;
+  bool selectEnabled = true;
+  QTimer canceller;
+  connect(&canceller, &QTimer::timeout, this, [&] {
+    if (!driver_->control<QPushButton>("cancelButton")->isVisible() || pressed) return;
+    pressed = true;
+    selectEnabled = driver_->control<QPushButton>("selectFileButton")->isEnabled();
+    driver_->click("cancelButton");
+  });
+  canceller.start(0);
+
+  QCOMPARE(driver_->selectFile(path), QString());
+  canceller.stop();
+
+  QVERIFY(pressed);
+  QVERIFY(!selectEnabled);
+  const int rows = driver_->rowCount();
+  QVERIFY2(rows >= 1 && rows < fullCount, qPrintable(QString::number(rows) + " rows"));
+  QCOMPARE(driver_->text("entryCountLabel"), QString::number(rows));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
+  QCOMPARE(driver_->rowTexts(rows - 1).first(), QString::number(rows));
+}
+
+}  // namespace zandrop::test
+
+QTEST_MAIN(zandrop::test::SelectFileTest)
+#include "select_file_test.moc"

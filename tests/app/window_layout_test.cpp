@@ -1,0 +1,225 @@
+// The window as it first shows: its controls, their places, texts and tab
+// order, its dialogs, and which controls a running command leaves usable.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "app/error_box.h"
+#include "archive/archive.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
+#include "support/window_driver.h"
+
+namespace zandrop::test {
+namespace {
+
+
+// The folder a file dialog shows, comparable with a folder path.
+QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { dropOffscreenPlatformWarnings(); }
+  void init() { driver_ = std::make_unique<WindowDriver>(); }
+  void cleanup() { driver_.reset(); }
+
+  void startState();
+  void layout_data();
+  void layout();
+  void listColumns();
+  void tabOrder();
+  void errorBoxText_data();
+  void errorBoxText();
+  void applicationTitle();
+  void commandDisablesOtherCommands();
+
+ private:
+  std::unique_ptr<WindowDriver> driver_;
+};
+
+void WindowLayoutTest::startState() {
+  // The program folder when it can be written to (as in a build folder),
+  // else the home folder.
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  const QString folder = QFileInfo(programFolder).isWritable() ? programFolder : QDir::homePath();
+  QCOMPARE(driver_->window().outputFolder(), folder + "/");
+  QCOMPARE(driver_->text("outputFolderEdit"), folder + "/");
+  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), folder);
+  QCOMPARE(driver_->rowCount(), 0);
+  QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
+  QCOMPARE(driver_->text("statusLabel"), QString());
+  QCOMPARE(driver_->text("entryCountLabel"), QString());
+  QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(driver_->text("extensionEdit"), QString(".___"));
+  QCOMPARE(driver_->text("archivePathEdit"), QString());
+  QVERIFY(!driver_->control<QLineEdit>("archivePathEdit")->isEnabled());
+  QVERIFY(!driver_->control<QLineEdit>("outputFolderEdit")->isEnabled());
+  QVERIFY(driver_->window().windowTitle().startsWith("Zandrop v1.02"));
+  QCOMPARE(driver_->window().size(), QSize(487, 250));
+  QCOMPARE(driver_->window().minimumSize(), QSize(487, 250));
+  QCOMPARE(driver_->window().maximumSize(), QSize(487, 250));
+
+  const QFileDialog* open = driver_->control<QFileDialog>("openArchiveDialog");
+  QCOMPARE(open->windowTitle(), QString("Select LBA2 VOX file"));
+  QCOMPARE(open->nameFilters(),
+           QStringList({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"}));
+  QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
+  QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
+  QVERIFY(open->testOption(QFileDialog::DontUseNativeDialog));
+  const QFileDialog* output = driver_->control<QFileDialog>("outputFolderDialog");
+  QCOMPARE(output->windowTitle(), QString("Select output directory"));
+  QCOMPARE(output->fileMode(), QFileDialog::Directory);
+  QVERIFY(output->testOption(QFileDialog::DontUseNativeDialog));
+}
+
+void WindowLayoutTest::layout_data() {
+  // A zero size means the control sizes itself to its text; only its place is fixed.
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("toolTip");
+
+  const QString ripperTip =
+      "Check this to rip the files.\nUse this with files other that LBA2 VOX files";
+  struct Row {
+    const char* name;
+    QRect geometry;
+    QString text;
+    QString toolTip;
+  };
+  const Row rows[] = {
+      {"statusLabel", {360, 64, 121, 13}, "", ""},
+      {"entryCountCaption", {320, 80, 0, 0}, "entries:", ""},
+      {"statusCaption", {320, 64, 0, 0}, "status:", ""},
+      {"entryCountLabel", {360, 80, 121, 13}, "", ""},
+      {"extensionCaption", {368, 160, 0, 0}, "Use\nExtension:", ""},
+      {"extractSelectedButton", {320, 192, 121, 25}, "Extract selected", ""},
+      {"selectFileButton", {8, 8, 121, 25}, "Select file", ""},
+      {"archivePathEdit", {136, 8, 345, 19}, "", ""},
+      {"extractAllButton", {320, 216, 121, 25}, "Extract all", ""},
+      {"outputFolderButton", {8, 32, 121, 25}, "Select output path", ""},
+      {"entryView", {8, 64, 305, 177}, "", ""},
+      {"playButton", {320, 104, 25, 25}, "", "Play selected"},
+      {"stopCurrentButton", {352, 104, 25, 25}, "", "Stop current"},
+      {"stopAllButton", {379, 104, 25, 25}, "", "Stop all"},
+      {"ripperModeBox", {368, 136, 97, 17}, "as file ripper", ripperTip},
+      {"cancelButton", {10, 66, 75, 25}, "Cancel", ""},
+      {"extensionEdit", {424, 160, 57, 21}, ".___", ""},
+      {"runFileButton", {416, 104, 65, 25}, "Run 1 file", ""},
+  };
+  for (const Row& row : rows)
+    QTest::newRow(row.name) << QString(row.name) << row.geometry << row.text << row.toolTip;
+  // outputFolderEdit's text is the output folder, checked with the start state.
+  QTest::newRow("outputFolderEdit") << "outputFolderEdit" << QRect(136, 32, 345, 19) << "" << "";
+}
+
+void WindowLayoutTest::layout() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, text);
+  QFETCH(QString, toolTip);
+
+  auto* control = driver_->window().findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+  QVERIFY(control != nullptr);
+  if (geometry.isEmpty())
+    QCOMPARE(control->pos(), geometry.topLeft());
+  else
+    QCOMPARE(control->geometry(), geometry);
+  if (name != "entryView" && name != "outputFolderEdit") QCOMPARE(control->property("text").toString(), text);
+  QCOMPARE(control->toolTip(), toolTip);
+  if (name == "ripperModeBox") QVERIFY(control->font().bold());
+}
+
+void WindowLayoutTest::listColumns() {
+  const QTreeView* list = driver_->entryView();
+  const QStringList captions = {"ID", "Offset", "Size (in bytes)", "Orignial size", "type"};
+  const int widths[] = {30, 65, 77, 70, 35};
+  QCOMPARE(list->model()->columnCount(), captions.size());
+  for (int column = 0; column < captions.size(); ++column) {
+    QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
+    QCOMPARE(list->columnWidth(column), widths[column]);
+  }
+  QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+  QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+  QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+  QVERIFY(!list->isSortingEnabled());
+  QVERIFY(!list->header()->sectionsClickable());
+}
+
+void WindowLayoutTest::tabOrder() {
+  QApplication::setActiveWindow(&driver_->window());
+  driver_->window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&driver_->window()));
+  driver_->control<QPushButton>("selectFileButton")->setFocus();
+  QStringList visited = {QApplication::focusWidget()->objectName()};
+  for (int press = 0; press < 11; ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  const QStringList expected = {"selectFileButton", "extractAllButton", "outputFolderButton", "extractSelectedButton", "entryView", "playButton",
+                                "stopCurrentButton", "stopAllButton", "ripperModeBox",     "extensionEdit",  "runFileButton", "selectFileButton"};
+  QCOMPARE(visited, expected);
+}
+
+void WindowLayoutTest::errorBoxText_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("letter last") << "abc" << "abc.";
+  QTest::newRow("full stop last") << "abc." << "abc.";
+  QTest::newRow("exclamation mark last") << "abc!" << "abc!";
+  QTest::newRow("space last") << "abc " << "abc ";
+  QTest::newRow("empty") << "" << "";
+}
+
+void WindowLayoutTest::errorBoxText() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(zandrop::errorBoxText(message), shown);
+}
+
+void WindowLayoutTest::applicationTitle() {
+  QCOMPARE(zandrop::applicationTitle(), QString("window_layout_test"));
+}
+
+void WindowLayoutTest::commandDisablesOtherCommands() {
+  QWidget* const controls[] = {driver_->control<QPushButton>("selectFileButton"), driver_->control<QPushButton>("extractAllButton"), driver_->control<QPushButton>("outputFolderButton"), driver_->control<QPushButton>("extractSelectedButton"),
+                               driver_->control<QPushButton>("playButton"), driver_->control<QPushButton>("runFileButton"), driver_->control<QPushButton>("cancelButton"), driver_->control<QPushButton>("stopCurrentButton"),
+                               driver_->control<QPushButton>("stopAllButton"), driver_->control<QCheckBox>("ripperModeBox"),     driver_->control<QLineEdit>("extensionEdit"),  driver_->entryView()};
+  QStringList enabledDuring;
+  bool openAfterClose = false;
+  DialogScript script;
+  script.expect("openArchiveDialog", [&](QWidget* dialog) {
+    for (QWidget* control : controls)
+      if (control->isEnabled()) enabledDuring << control->objectName();
+    // Closing the window while its command runs waits for the command.
+    driver_->window().close();
+    openAfterClose = driver_->window().isVisible();
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  QCOMPARE(driver_->click("selectFileButton", script), QString());
+
+  QCOMPARE(enabledDuring,
+           QStringList({"cancelButton", "stopCurrentButton", "stopAllButton", "ripperModeBox", "extensionEdit", "entryView"}));
+  QVERIFY(openAfterClose);
+  for (QWidget* control : controls)
+    QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+  QTRY_VERIFY(!driver_->window().isVisible());
+}
+
+}  // namespace zandrop::test
+
+QTEST_MAIN(zandrop::test::WindowLayoutTest)
+#include "window_layout_test.moc"

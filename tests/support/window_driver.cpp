@@ -1,0 +1,170 @@
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTreeView>
+#include <QtTest>
+
+#include "app/error_box.h"
+
+namespace zandrop::test {
+
+namespace {
+
+// Every modal box that opens while this lives is noted and answered with OK a
+// few milliseconds later, so a command waiting on a box never hangs and a box
+// that should not have come still shows in the notes.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
+    timer_.start(5);
+  }
+  const QStringList& seen() const { return seen_; }
+
+ private:
+  void poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == answered_) return;
+    answered_ = modal;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    seen_ << modal->objectName() + " \"" + modal->windowTitle() +
+                 "\": " + (box ? box->text() : QString());
+    if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
+      box->button(QMessageBox::Ok)->click();
+    else
+      modal->close();
+  }
+
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+  QStringList seen_;
+};
+
+}  // namespace
+
+WindowDriver::WindowDriver() : window_(std::make_unique<MainWindow>()) {
+  window_->show();
+  if (!QTest::qWaitForWindowExposed(window_.get())) qFatal("the main window never showed");
+}
+
+WindowDriver::~WindowDriver() = default;
+
+void WindowDriver::missingControl(const QString& name) {
+  qFatal("the window has no control named %s", qPrintable(name));
+}
+
+QString WindowDriver::text(const QString& name) const {
+  return control(name)->property("text").toString();
+}
+
+QTreeView* WindowDriver::entryView() const { return control<QTreeView>("entryView"); }
+
+void WindowDriver::open(const std::string& path) {
+  window_->loadArchive(QString::fromStdString(path));
+}
+
+QString WindowDriver::selectFile(const QString& typedPath) {
+  DialogScript script;
+  script.expect("openArchiveDialog", typePath(typedPath));
+  return click("selectFileButton", script);
+}
+
+int WindowDriver::rowCount() const { return entryView()->model()->rowCount(); }
+
+QStringList WindowDriver::rowTexts(int row) const {
+  const QAbstractItemModel* model = entryView()->model();
+  QStringList texts;
+  for (int column = 0; column < model->columnCount(); ++column)
+    texts << model->index(row, column).data().toString();
+  return texts;
+}
+
+void WindowDriver::selectRows(const QList<int>& rows) {
+  QItemSelectionModel* selection = entryView()->selectionModel();
+  selection->clearSelection();
+  for (int row : rows)
+    selection->select(entryView()->model()->index(row, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+int WindowDriver::selectedRowCount() const {
+  return static_cast<int>(entryView()->selectionModel()->selectedRows().size());
+}
+
+void WindowDriver::setOutputFolder(const std::string& folder) {
+  window_->setOutputFolder(QString::fromStdString(folder));
+}
+
+void WindowDriver::setRipperMode(bool ripper) { control<QCheckBox>("ripperModeBox")->setChecked(ripper); }
+
+void WindowDriver::setExtension(const QString& extension) {
+  control<QLineEdit>("extensionEdit")->setText(extension);
+}
+
+void WindowDriver::click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+QString WindowDriver::click(const QString& name, DialogScript& script) {
+  click(name);
+  script.stop();
+  return script.problems();
+}
+
+QStringList WindowDriver::clickAnsweringBoxes(const QString& name) {
+  BoxAnswerer boxes;
+  click(name);
+  return boxes.seen();
+}
+
+QString WindowDriver::errorBoxLine(const QString& text) {
+  return "ErrorBox \"" + applicationTitle() + "\": " + text;
+}
+
+QStringList WindowDriver::controlStates() const {
+  QStringList states;
+  for (const char* name : {"selectFileButton", "extractAllButton", "outputFolderButton",
+                           "extractSelectedButton", "playButton", "runFileButton", "cancelButton",
+                           "stopCurrentButton", "stopAllButton", "ripperModeBox", "extensionEdit"})
+    states << QString(name) + (enabled(name) ? " enabled" : " disabled");
+  states << QString("cancelButton ") + (shown("cancelButton") ? "shown" : "hidden");
+  return states;
+}
+
+WhileCommandRuns::WhileCommandRuns(const MainWindow& window, std::function<void()> tick,
+                                   int intervalMs) {
+  QObject::connect(&timer_, &QTimer::timeout, &timer_, [&window, tick = std::move(tick)] {
+    if (window.commandRunning()) tick();
+  });
+  timer_.start(intervalMs);
+}
+
+OnceDuringCommand::OnceDuringCommand(const MainWindow& window, std::function<bool()> ready,
+                                     std::function<void()> action)
+    : ticker_(window, [this, ready = std::move(ready), action = std::move(action)] {
+        if (done_ || !ready()) return;
+        done_ = true;
+        action();
+      }) {}
+
+}  // namespace zandrop::test
+
+namespace zandrop::test {
+
+namespace {
+
+QtMessageHandler qtTestHandler = nullptr;
+
+void dropPlatformLimits(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith("This plugin does not support")) return;
+  qtTestHandler(type, context, message);
+}
+
+}  // namespace
+
+void dropOffscreenPlatformWarnings() { qtTestHandler = qInstallMessageHandler(dropPlatformLimits); }
+
+}  // namespace zandrop::test
