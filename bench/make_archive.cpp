@@ -43,7 +43,9 @@ class File {
   explicit File(const std::string& path) : f_(std::fopen(path.c_str(), "wb")) {
     if (!f_) throw std::runtime_error("cannot create " + path);
   }
-  ~File() { if (f_) std::fclose(f_); }
+  ~File() {
+    if (f_) std::fclose(f_);
+  }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   void write(const unsigned char* data, std::size_t size) {
@@ -87,7 +89,8 @@ void generate(const std::string& archivePath, std::uint32_t count, std::int64_t 
   File archive(archivePath);
   archive.write(table.data(), table.size());
 
-  const std::string namePrefix = expectedDir.empty() ? "" : expectedDir + "/" + baseName(archivePath) + "_";
+  const std::string namePrefix =
+      expectedDir.empty() ? "" : expectedDir + "/" + baseName(archivePath) + "_";
   Rng dataRng{seed ^ 0xA5A5A5A5DEADBEEFull};
   std::vector<unsigned char> buffer;
   for (std::uint32_t slot = 0; slot < count; ++slot) {
@@ -119,7 +122,8 @@ void generate(const std::string& archivePath, std::uint32_t count, std::int64_t 
 
 int main(int argc, char** argv) {
   if (argc != 6 && argc != 7) {
-    std::fprintf(stderr, "usage: %s ARCHIVE COUNT MIN_SIZE MAX_SIZE SEED [EXPECTED_DIR]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ARCHIVE COUNT MIN_SIZE MAX_SIZE SEED [EXPECTED_DIR]\n",
+                 argv[0]);
     return 2;
   }
   try {

@@ -10,10 +10,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +70,8 @@ double timeExtraction(const QString& folder, Extract extract) {
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-void compareExtractAll(zandrop::MainWindow& form, const QString& path, const QString& cli, int rounds) {
+void compareExtractAll(zandrop::MainWindow& form, const QString& path, const QString& cli,
+                       int rounds) {
   QTemporaryDir work;
   const QString folder = work.path() + "/out";
   form.loadArchive(path);
@@ -82,7 +83,8 @@ void compareExtractAll(zandrop::MainWindow& form, const QString& path, const QSt
       form.extractAll();
     });
     const double c = timeExtraction(folder, [&] {
-      QProcess::execute(cli, {"extract", path, "-o", folder, "--mode", ripperMode ? "ripper" : "voice"});
+      QProcess::execute(cli,
+                        {"extract", path, "-o", folder, "--mode", ripperMode ? "ripper" : "voice"});
     });
     if (round == 0) continue;
     window.push_back(w);
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
   const double walkMs = median(walk), windowMs = median(window);
   std::printf("rows                              %d\n", windowRows);
   std::printf("table walk alone (median)         %.1f ms\n", walkMs);
-  std::printf("window load to list shown         %.1f ms   (goal < 250 ms, aim 100 ms)\n", windowMs);
+  std::printf("window load to list shown         %.1f ms   (goal < 250 ms, aim 100 ms)\n",
+              windowMs);
   std::printf("  ratio window/walk               %.2f x\n", windowMs / walkMs);
   if (argc > 3) compareExtractAll(form, path, QString::fromLocal8Bit(argv[3]), rounds);
   return 0;

@@ -60,7 +60,7 @@ void expect(bool holds, const char* what) {
 struct Scratch {
   std::string root;
   std::string archivePath;
-  std::string outFolder;  // ends with "/"
+  std::string outFolder;   // ends with "/"
   int archiveWriter = -1;  // kept open: rewriting the archive is two calls
 
   Scratch() {
@@ -237,9 +237,9 @@ std::optional<FailureKind> refusal(const Image& file, std::int32_t offset, std::
 
 // Checks the entry in both modes and saves what passes; returns whether
 // anything was saved.
-bool checkInBothModes(Archive& archive, const Image& file, std::uint16_t slot,
-                      std::int32_t offset, std::int32_t storedSize, std::string_view name,
-                      std::string_view extension, bool save) {
+bool checkInBothModes(Archive& archive, const Image& file, std::uint16_t slot, std::int32_t offset,
+                      std::int32_t storedSize, std::string_view name, std::string_view extension,
+                      bool save) {
   bool saved = false;
   const std::string& folder = scratch().outFolder;
   for (const bool ripperMode : {false, true}) {

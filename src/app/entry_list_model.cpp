@@ -13,11 +13,16 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 QString EntryListModel::subItemText(int row, int subItem) const {
   const EntryRow& entry = rows_.at(static_cast<std::size_t>(row));
   switch (subItem) {
-    case 0: return QString::number(entry.offset);
-    case 1: return QString::number(entry.storedSize);
-    case 2: return QString::number(entry.originalSize);
-    case 3: return QString::number(entry.entryType);
-    default: return {};
+    case 0:
+      return QString::number(entry.offset);
+    case 1:
+      return QString::number(entry.storedSize);
+    case 2:
+      return QString::number(entry.originalSize);
+    case 3:
+      return QString::number(entry.entryType);
+    default:
+      return {};
   }
 }
 
@@ -31,7 +36,7 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const char* const captions[ColumnCount] = {"ID", "Offset", "Size (in bytes)",
-                                                     "Orignial size", "type"};
+                                                    "Orignial size", "type"};
   return section >= 0 && section < ColumnCount ? QString(captions[section]) : QVariant();
 }
 

@@ -23,7 +23,14 @@ class EntryListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { ColumnId, ColumnOffset, ColumnStoredSize, ColumnOriginalSize, ColumnType, ColumnCount };
+  enum Column {
+    ColumnId,
+    ColumnOffset,
+    ColumnStoredSize,
+    ColumnOriginalSize,
+    ColumnType,
+    ColumnCount
+  };
 
   using QAbstractTableModel::QAbstractTableModel;
 

@@ -59,13 +59,16 @@ void MainWindow::extractAll() {
   steps.perTurn = [this] { pumpMessages(); };
   steps.onEntry = [this, &archive](std::uint16_t slot, std::int32_t entryOffset) {
     const auto entryNumber = static_cast<std::uint16_t>(slot + 1);
-    const auto showEntry = [&] { setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
+    const auto showEntry = [&] {
+      setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber));
+    };
     if (paintDue()) {
       showEntry();
       paintNow();
     }
     try {
-      writeEntry(archive, entryOffset, readEntryHeader(archive, entryOffset).storedSize, entryNumber);
+      writeEntry(archive, entryOffset, readEntryHeader(archive, entryOffset).storedSize,
+                 entryNumber);
     } catch (...) {
       showEntry();  // the status names the entry that failed
       throw;

@@ -73,7 +73,8 @@ void MainWindow::connectControls() {
 }
 
 void MainWindow::connectCommand(QPushButton* button, void (MainWindow::*command)()) {
-  connect(button, &QPushButton::clicked, this, [this, command] { runCommand([this, command] { (this->*command)(); }); });
+  connect(button, &QPushButton::clicked, this,
+          [this, command] { runCommand([this, command] { (this->*command)(); }); });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

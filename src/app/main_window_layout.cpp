@@ -53,13 +53,16 @@ void MainWindow::buildControls() {
   ui_.entryCountLabel = place<QLabel>(this, "entryCountLabel", {360, 80, 121, 13});
   auto* extensionCaption =
       place<QLabel>(this, "extensionCaption", {368, 160, 49, 26}, "Use\nExtension:");
-  for (QLabel* caption : {entryCountCaption, statusCaption, extensionCaption}) caption->adjustSize();
+  for (QLabel* caption : {entryCountCaption, statusCaption, extensionCaption})
+    caption->adjustSize();
 
   ui_.extractSelectedButton =
       place<QPushButton>(this, "extractSelectedButton", {320, 192, 121, 25}, "Extract selected");
-  ui_.selectFileButton = place<QPushButton>(this, "selectFileButton", {8, 8, 121, 25}, "Select file");
+  ui_.selectFileButton =
+      place<QPushButton>(this, "selectFileButton", {8, 8, 121, 25}, "Select file");
   ui_.archivePathEdit = place<QLineEdit>(this, "archivePathEdit", {136, 8, 345, 19});
-  ui_.extractAllButton = place<QPushButton>(this, "extractAllButton", {320, 216, 121, 25}, "Extract all");
+  ui_.extractAllButton =
+      place<QPushButton>(this, "extractAllButton", {320, 216, 121, 25}, "Extract all");
   ui_.outputFolderButton =
       place<QPushButton>(this, "outputFolderButton", {8, 32, 121, 25}, "Select output path");
   ui_.outputFolderEdit = place<QLineEdit>(this, "outputFolderEdit", {136, 32, 345, 19});
@@ -87,8 +90,8 @@ void MainWindow::buildControls() {
 
   ui_.playButton =
       mediaButton(this, "playButton", {320, 104, 25, 25}, QStyle::SP_MediaPlay, "Play selected");
-  ui_.stopCurrentButton =
-      mediaButton(this, "stopCurrentButton", {352, 104, 25, 25}, QStyle::SP_MediaStop, "Stop current");
+  ui_.stopCurrentButton = mediaButton(this, "stopCurrentButton", {352, 104, 25, 25},
+                                      QStyle::SP_MediaStop, "Stop current");
   ui_.stopAllButton =
       mediaButton(this, "stopAllButton", {379, 104, 25, 25}, QStyle::SP_BrowserStop, "Stop all");
 
@@ -97,7 +100,8 @@ void MainWindow::buildControls() {
   QFont bold = ripperMode->font();
   bold.setBold(true);
   ripperMode->setFont(bold);
-  ripperMode->setToolTip("Check this to rip the files.\nUse this with files other that LBA2 VOX files");
+  ripperMode->setToolTip(
+      "Check this to rip the files.\nUse this with files other that LBA2 VOX files");
 
   ui_.cancelButton = place<QPushButton>(this, "cancelButton", {10, 66, 75, 25}, "Cancel");
   ui_.cancelButton->hide();
@@ -132,10 +136,11 @@ void MainWindow::buildDialogs() {
 
 void MainWindow::setTabOrder() {
   const QList<QWidget*> chain = {
-      ui_.selectFileButton, ui_.archivePathEdit,      ui_.extractAllButton,  ui_.outputFolderButton,
-      ui_.outputFolderEdit, ui_.extractSelectedButton, ui_.entryView,        ui_.playButton,
-      ui_.stopCurrentButton, ui_.stopAllButton,       ui_.ripperModeBox,     ui_.cancelButton,
-      ui_.extensionEdit,    ui_.runFileButton};
+      ui_.selectFileButton,   ui_.archivePathEdit,  ui_.extractAllButton,
+      ui_.outputFolderButton, ui_.outputFolderEdit, ui_.extractSelectedButton,
+      ui_.entryView,          ui_.playButton,       ui_.stopCurrentButton,
+      ui_.stopAllButton,      ui_.ripperModeBox,    ui_.cancelButton,
+      ui_.extensionEdit,      ui_.runFileButton};
   for (qsizetype i = 0; i + 1 < chain.size(); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 

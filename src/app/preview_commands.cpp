@@ -73,17 +73,18 @@ void MainWindow::playSelected() {
   paintNow();
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
-  forEachSelectedRow("Playing file: ", 1, [this] { return stopAllRequested_; },
-                     [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-    // Played as a WAV file whatever the mode; the mode says how its bytes are read.
-    ExtractionTarget target = currentTarget(soundFolder.path() + "/");
-    target.suffix = kVoiceSuffix;
-    const std::string path = extractEntryFile(archive, entryOffset, storedSize, row, target);
-    startSound(path);
-    waitUntil([] { return !soundPlaying(); }, kSoundPollMs);
-    stopSound();
-    ::unlink(path.c_str());
-  });
+  forEachSelectedRow(
+      "Playing file: ", 1, [this] { return stopAllRequested_; },
+      [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
+        // Played as a WAV file whatever the mode; the mode says how its bytes are read.
+        ExtractionTarget target = currentTarget(soundFolder.path() + "/");
+        target.suffix = kVoiceSuffix;
+        const std::string path = extractEntryFile(archive, entryOffset, storedSize, row, target);
+        startSound(path);
+        waitUntil([] { return !soundPlaying(); }, kSoundPollMs);
+        stopSound();
+        ::unlink(path.c_str());
+      });
   setStatus("Done...");
 }
 

@@ -69,12 +69,12 @@ std::size_t Archive::readDirect(std::int64_t pos, std::span<std::byte> out) {
 }
 
 std::span<const std::byte> Archive::viewThrough(Window& window, std::int64_t pos,
-                                                 std::size_t count) {
+                                                std::size_t count) {
   count = std::min(count, kWindowSize);
   if (pos < 0 || pos >= size_) return {};
-  const bool inside = pos >= window.pos &&
-                      pos + static_cast<std::int64_t>(count) <=
-                          window.pos + static_cast<std::int64_t>(window.length);
+  const bool inside =
+      pos >= window.pos && pos + static_cast<std::int64_t>(count) <=
+                               window.pos + static_cast<std::int64_t>(window.length);
   if (!inside) {
     // Never more memory than the archive holds.
     if (window.bytes.empty())
@@ -112,8 +112,7 @@ Archive openArchive(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw cannotOpenFile(path);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     throw cannotOpenFile(path);
   }

@@ -25,7 +25,8 @@ Failure emptyVoiceEntry() {
 
 Failure suffixLeavesFolder(const std::string& suffix) {
   return {FailureKind::BadSuffix,
-          "The file extension \"" + suffix + "\" contains \"/\" and would write outside the output folder"};
+          "The file extension \"" + suffix +
+              "\" contains \"/\" and would write outside the output folder"};
 }
 
 Failure notAValidInteger(const std::string& text) {

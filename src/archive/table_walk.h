@@ -12,10 +12,10 @@ inline constexpr std::uint32_t kSlotLimit = 65536;
 
 // What the caller of a table walk supplies. Every step but onEntry may be empty.
 struct TableWalkSteps {
-  std::function<void()> turnStart;       // before each slot is read, and once
-                                         // more when the slots run out
-  std::function<bool()> stopRequested;   // asked after the stop-slot test
-  std::function<void()> perTurn;         // once per slot that did not end the walk
+  std::function<void()> turnStart;      // before each slot is read, and once
+                                        // more when the slots run out
+  std::function<bool()> stopRequested;  // asked after the stop-slot test
+  std::function<void()> perTurn;        // once per slot that did not end the walk
   std::function<void(std::uint16_t slot, std::int32_t entryOffset)> onEntry;
 };
 

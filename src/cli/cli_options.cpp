@@ -25,8 +25,8 @@ std::uint32_t parseRowIndex(std::string_view text, std::string_view list) {
   return value;
 }
 
-std::string takeValue(const std::vector<std::string>& args, std::size_t& i,
-                      std::string_view option, const std::optional<std::string>& inlineValue) {
+std::string takeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view option,
+                      const std::optional<std::string>& inlineValue) {
   if (inlineValue) return *inlineValue;
   if (i + 1 >= args.size()) throw UsageError("option " + std::string(option) + " needs a value");
   return args[++i];
@@ -121,7 +121,7 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
   }
   if (positional.size() != 1)
     throw UsageError(command + " takes exactly one archive, " + std::to_string(positional.size()) +
-                      " given");
+                     " given");
   options.archivePath = positional[0];
   if (options.outputFolder_.empty()) throw UsageError("the output folder must not be empty");
   return options;

@@ -14,10 +14,10 @@ enum class CliCommand { Help, Version, List, Extract };
 struct CliOptions {
   CliCommand command = CliCommand::Help;
   std::string archivePath;
-  bool json = false;                       // list
-  std::string outputFolder_ = ".";          // extract
-  std::optional<bool> ripperMode;          // extract; unset: from the archive's name
-  std::string extension = ".___";          // extract, ripper mode
+  bool json = false;                               // list
+  std::string outputFolder_ = ".";                 // extract
+  std::optional<bool> ripperMode;                  // extract; unset: from the archive's name
+  std::string extension = ".___";                  // extract, ripper mode
   std::optional<std::vector<std::uint32_t>> rows;  // extract; ascending, no repeats
 };
 

@@ -8,8 +8,7 @@ namespace zandrop {
 
 std::string archiveFileName(std::string_view archivePath) {
   const auto slash = archivePath.rfind('/');
-  return std::string(slash == std::string_view::npos ? archivePath
-                                                     : archivePath.substr(slash + 1));
+  return std::string(slash == std::string_view::npos ? archivePath : archivePath.substr(slash + 1));
 }
 
 bool ripperModeForArchive(std::string_view archivePath) {
@@ -17,8 +16,9 @@ bool ripperModeForArchive(std::string_view archivePath) {
   const auto dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   // Only ASCII capitals fold; other letters compare as they are.
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return extension != ".vox";
 }
 

@@ -72,7 +72,8 @@ OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath))
       anonymous_ = true;
       return;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw cannotCreateFile(finalPath_);
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      throw cannotCreateFile(finalPath_);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath_ = folder + nextTempName();
@@ -132,7 +133,8 @@ void OutputFile::commit() {
     closeFile();
   } else {
     closeFile();
-    if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, finalPath_.c_str(), RENAME_NOREPLACE) ==
+        0) {
       tempPath_.clear();
       return;
     }

@@ -4,8 +4,8 @@
 
 namespace zandrop {
 
-EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset,
-                               std::int32_t storedSize, bool ripperMode) {
+EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+                              bool ripperMode) {
   if (storedSize < 0) throw outOfMemoryWhileExpanding();
   if (!ripperMode && storedSize == 0) throw emptyVoiceEntry();
   if (entryOffset < 0) throw streamReadError();
@@ -24,7 +24,8 @@ EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset,
     throw streamReadError();
   // A small payload is pulled into the read window now, so a file that shrank
   // since it was opened fails here, before the output file is created.
-  if (payload.copyCount > 0 && payload.copyCount <= static_cast<std::int64_t>(Archive::kWindowSize)) {
+  if (payload.copyCount > 0 &&
+      payload.copyCount <= static_cast<std::int64_t>(Archive::kWindowSize)) {
     const auto count = static_cast<std::size_t>(payload.copyCount);
     if (archive.viewAt(payload.sourceOffset, count).size() != count) throw streamReadError();
   }

@@ -30,7 +30,7 @@ struct EntryPayload {
 // written. Throws "Out of memory while expanding memory stream" for a negative
 // stored size, an empty-entry failure for a voice entry of size 0, and
 // "Stream read error" for a negative offset or bytes past the end of the file.
-EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset,
-                               std::int32_t storedSize, bool ripperMode);
+EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+                              bool ripperMode);
 
 }  // namespace zandrop

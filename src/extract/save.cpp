@@ -16,8 +16,7 @@ constexpr std::size_t kCopyChunk = 1024 * 1024;
 
 // Copies through a bounded buffer; used where the kernel cannot copy between
 // the two files itself.
-void copyThroughBuffer(Archive& archive, std::int64_t from, std::int64_t count,
-                       OutputFile& out) {
+void copyThroughBuffer(Archive& archive, std::int64_t from, std::int64_t count, OutputFile& out) {
   std::vector<std::byte> chunk(static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyChunk)));
   while (count > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyChunk));
@@ -54,8 +53,8 @@ void saveEntryFile(Archive& archive, const EntryPayload& payload, const std::str
 
   if (payload.copyCount <= static_cast<std::int64_t>(Archive::kWindowSize)) {
     const auto count = static_cast<std::size_t>(payload.copyCount);
-    const auto bytes = count == 0 ? std::span<const std::byte>()
-                                  : archive.viewAt(payload.sourceOffset, count);
+    const auto bytes =
+        count == 0 ? std::span<const std::byte>() : archive.viewAt(payload.sourceOffset, count);
     if (bytes.size() != count) throw streamReadError();
     out.write(leadBytes, bytes);
   } else {

@@ -37,8 +37,8 @@ bool openDeviceFor(const SDL_AudioSpec& wanted) {
   device.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device.id == 0) return false;
   device.spec = wanted;  // the library converts to the device's own format
-  device.bytesPerSecond = static_cast<double>(wanted.freq) * wanted.channels *
-                          (SDL_AUDIO_BITSIZE(wanted.format) / 8);
+  device.bytesPerSecond =
+      static_cast<double>(wanted.freq) * wanted.channels * (SDL_AUDIO_BITSIZE(wanted.format) / 8);
   device.bufferSeconds = static_cast<double>(obtained.samples) / std::max(1, obtained.freq);
   return true;
 }

@@ -43,7 +43,7 @@ class ExtractFaultsTest : public QObject {
   // Clicks the command's button, answering every box with OK; returns the boxes seen.
   QStringList run(Command command) {
     return driver_->clickAnsweringBoxes(command == Command::ExtractAll ? "extractAllButton"
-                                                                      : "extractSelectedButton");
+                                                                       : "extractSelectedButton");
   }
 
   std::unique_ptr<TempDir> archiveDir_;
@@ -69,13 +69,13 @@ void ExtractFaultsTest::cleanup() {
 void ExtractFaultsTest::failingEntryEndsExtractAllAndKeepsItsOldFile() {
   const std::vector<std::string> payloads = smallPayloads(5);
   driver_->open(writeArchive(ArchiveBuilder()
-                        .entry(payloads[0])
-                        .entry(payloads[1])
-                        .entry(payloads[2])
-                        .entryWithStoredSize(payloads[3], 1 << 20)
-                        .entry(payloads[4])
-                        .stop()
-                        .build()));
+                                 .entry(payloads[0])
+                                 .entry(payloads[1])
+                                 .entry(payloads[2])
+                                 .entryWithStoredSize(payloads[3], 1 << 20)
+                                 .entry(payloads[4])
+                                 .stop()
+                                 .build()));
   const std::string olderFirst(500, 'o');
   const std::string olderFourth = "the fourth entry as written before";
   outDir_->write(entryFile(1, ".wav"), olderFirst);
@@ -122,7 +122,7 @@ void ExtractFaultsTest::missingOutputFolderIsReported() {
 
   const QStringList boxes = run(Command::ExtractAll);
   QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
-                             "Cannot create file " + missing + entryFile(1, ".wav") + "."))});
+                      "Cannot create file " + missing + entryFile(1, ".wav") + "."))});
   COMPARE_FILES(readFolder(out()), FileMap());
   QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 1"));
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
@@ -145,7 +145,7 @@ void ExtractFaultsTest::outputFolderRemovedDuringExtractAll() {
   QVERIFY2(status.startsWith("Extracting file: "), qPrintable(status));
   const std::string failed = entryFile(status.mid(17).toInt(), ".wav");
   QCOMPARE(boxes.first(), WindowDriver::errorBoxLine(QString::fromStdString(
-                                     "Cannot create file " + folder.string() + "/" + failed + ".")));
+                              "Cannot create file " + folder.string() + "/" + failed + ".")));
   QVERIFY(!fs::exists(folder));
   COMPARE_FILES(readFolder(out()), FileMap());
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
@@ -192,8 +192,8 @@ void ExtractFaultsTest::archiveDeletedAfterListing() {
   fs::remove(path);
   for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
     const QStringList boxes = run(command);
-    QCOMPARE(boxes,
-             QStringList{WindowDriver::errorBoxLine(QString::fromStdString("Cannot open file " + path + "."))});
+    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
+                        QString::fromStdString("Cannot open file " + path + "."))});
     COMPARE_FILES(readFolder(out()), FileMap());
     QCOMPARE(driver_->controlStates(), kStatesAtRest);
   }
@@ -229,8 +229,7 @@ void ExtractFaultsTest::extensionWithSlash() {
   FileMap expected;
   if (ripper) {
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.front().startsWith(WindowDriver::errorBoxLine("")),
-             qPrintable(boxes.front()));
+    QVERIFY2(boxes.front().startsWith(WindowDriver::errorBoxLine("")), qPrintable(boxes.front()));
     QVERIFY2(boxes.front().contains(extension), qPrintable(boxes.front()));
   } else {
     QCOMPARE(boxes, QStringList());

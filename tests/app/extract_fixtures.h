@@ -52,10 +52,10 @@ inline QString fileDifference(const FileMap& actual, const FileMap& expected) {
   return problems.join("; ");
 }
 
-#define COMPARE_FILES(actual, expected)                      \
-  do {                                                       \
+#define COMPARE_FILES(actual, expected)                          \
+  do {                                                           \
     const QString difference = fileDifference(actual, expected); \
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));  \
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));      \
   } while (false)
 
 // The output of a voice entry: "R" in place of the first stored byte.
@@ -82,18 +82,19 @@ inline std::string archiveOf(const std::vector<std::string>& payloads) {
   return builder.stop().build();
 }
 
-inline const QStringList kStatesWhileRunning = {"selectFileButton disabled", "extractAllButton disabled", "outputFolderButton disabled",
-                                         "extractSelectedButton disabled", "playButton disabled", "runFileButton disabled",
-                                         "cancelButton enabled",  "stopCurrentButton enabled",  "stopAllButton enabled",
-                                         "ripperModeBox enabled",      "extensionEdit enabled",   "cancelButton shown"};
+inline const QStringList kStatesWhileRunning = {
+    "selectFileButton disabled",      "extractAllButton disabled", "outputFolderButton disabled",
+    "extractSelectedButton disabled", "playButton disabled",       "runFileButton disabled",
+    "cancelButton enabled",           "stopCurrentButton enabled", "stopAllButton enabled",
+    "ripperModeBox enabled",          "extensionEdit enabled",     "cancelButton shown"};
 
-inline const QStringList kStatesAtRest = {"selectFileButton enabled", "extractAllButton enabled", "outputFolderButton enabled",
-                                   "extractSelectedButton enabled", "playButton enabled", "runFileButton enabled",
-                                   "cancelButton enabled", "stopCurrentButton enabled", "stopAllButton enabled",
-                                   "ripperModeBox enabled",     "extensionEdit enabled",  "cancelButton hidden"};
+inline const QStringList kStatesAtRest = {
+    "selectFileButton enabled",      "extractAllButton enabled",  "outputFolderButton enabled",
+    "extractSelectedButton enabled", "playButton enabled",        "runFileButton enabled",
+    "cancelButton enabled",          "stopCurrentButton enabled", "stopAllButton enabled",
+    "ripperModeBox enabled",         "extensionEdit enabled",     "cancelButton hidden"};
 
 enum class Command { ExtractAll, ExtractSelected };
-
 
 }  // namespace zandrop::test
 

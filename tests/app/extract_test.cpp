@@ -60,7 +60,7 @@ class ExtractTest : public QObject {
   // Clicks the command's button, answering every box with OK; returns the boxes seen.
   QStringList run(Command command) {
     return driver_->clickAnsweringBoxes(command == Command::ExtractAll ? "extractAllButton"
-                                                                      : "extractSelectedButton");
+                                                                       : "extractSelectedButton");
   }
 
   std::unique_ptr<TempDir> archiveDir_;

@@ -51,11 +51,21 @@ void OutputFolderTest::outputFolder_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<QString>("choice");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("open folder") << "open" << "DIR" << "DIR/";
-  QTest::newRow("type folder") << "type" << "DIR" << "DIR/";
-  QTest::newRow("type folder with slashes") << "type" << "DIR//" << "DIR/";
-  QTest::newRow("open root") << "open" << "/" << "/";
-  QTest::newRow("type root") << "type" << "/" << "/";
+  QTest::newRow("open folder") << "open"
+                               << "DIR"
+                               << "DIR/";
+  QTest::newRow("type folder") << "type"
+                               << "DIR"
+                               << "DIR/";
+  QTest::newRow("type folder with slashes") << "type"
+                                            << "DIR//"
+                                            << "DIR/";
+  QTest::newRow("open root") << "open"
+                             << "/"
+                             << "/";
+  QTest::newRow("type root") << "type"
+                             << "/"
+                             << "/";
 }
 
 void OutputFolderTest::outputFolder() {

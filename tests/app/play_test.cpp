@@ -112,7 +112,8 @@ class DiskAudio {
 // it lives, so the folders the window makes there can be watched.
 class PrivateTempFolder {
  public:
-  PrivateTempFolder() : original_(qgetenv("TMPDIR")), hadOriginal_(qEnvironmentVariableIsSet("TMPDIR")) {
+  PrivateTempFolder()
+      : original_(qgetenv("TMPDIR")), hadOriginal_(qEnvironmentVariableIsSet("TMPDIR")) {
     fs::create_directory(path());
     qputenv("TMPDIR", QFile::encodeName(QString::fromStdString(path().string())));
   }
@@ -158,7 +159,8 @@ struct PlayFixture {
   QString play(const std::function<void()>& tick = {}, DialogScript* script = nullptr) {
     std::optional<DialogScript> noDialogs;
     if (script == nullptr) script = &noDialogs.emplace();
-    const WhileCommandRuns ticker(driver.window(), tick ? tick : [] {}, 10);
+    const WhileCommandRuns ticker(
+        driver.window(), tick ? tick : [] {}, 10);
     return driver.click("playButton", *script);
   }
 };
@@ -260,8 +262,10 @@ void PlayTest::playsSelectedRowsInRowOrder() {
     const std::string path = (rig_->tmp.path() / folders.first().toStdString()).string();
     if (folders.size() != 1 ||
         !QRegularExpression("^zandrop-[A-Za-z0-9]{6}$").match(folders.first()).hasMatch() ||
-        ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & 07777) != 0700)
-      folderProblems << folders.join(" ") + QStringLiteral(" mode %1").arg(info.st_mode & 07777, 0, 8);
+        ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        (info.st_mode & 07777) != 0700)
+      folderProblems << folders.join(" ") +
+                            QStringLiteral(" mode %1").arg(info.st_mode & 07777, 0, 8);
   });
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
@@ -283,7 +287,8 @@ void PlayTest::stopCurrentEndsOnlyTheCurrentSound() {
                  .build(),
              {0, 1, 2});
 
-  const QString dialogs = rig_->play(clickWhenPlaying(rig_->driver.control<QPushButton>("stopCurrentButton"), 1000));
+  const QString dialogs =
+      rig_->play(clickWhenPlaying(rig_->driver.control<QPushButton>("stopCurrentButton"), 1000));
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
@@ -304,7 +309,8 @@ void PlayTest::stopAllEndsTheRun() {
                  .build(),
              {0, 1, 2});
 
-  const QString dialogs = rig_->play(clickWhenPlaying(rig_->driver.control<QPushButton>("stopAllButton"), -2000));
+  const QString dialogs =
+      rig_->play(clickWhenPlaying(rig_->driver.control<QPushButton>("stopAllButton"), -2000));
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
   QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
@@ -361,10 +367,10 @@ void PlayTest::unplayableRowIsSkipped() {
 
 void PlayTest::controlsWhilePlaying() {
   rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(asStored(tone(1000, 1600))).stop().build(), {0});
-  const QStringList controls = {"selectFileButton", "extractAllButton", "outputFolderButton",
-                                 "extractSelectedButton", "playButton", "stopCurrentButton",
-                                 "stopAllButton", "runFileButton", "ripperModeBox",
-                                 "extensionEdit", "entryView"};
+  const QStringList controls = {"selectFileButton",      "extractAllButton", "outputFolderButton",
+                                "extractSelectedButton", "playButton",       "stopCurrentButton",
+                                "stopAllButton",         "runFileButton",    "ripperModeBox",
+                                "extensionEdit",         "entryView"};
   const auto states = [&] {
     QStringList list;
     for (const QString& name : controls)
@@ -375,15 +381,20 @@ void PlayTest::controlsWhilePlaying() {
   QStringList during;
   QVERIFY(rig_->play([&] {
                 if (during.isEmpty()) during = states();
-              }).isEmpty());
+              })
+              .isEmpty());
 
   // Only the stop buttons and what the run reads as it goes stay usable.
-  QCOMPARE(during, QStringList({"selectFileButton off", "extractAllButton off", "outputFolderButton off", "extractSelectedButton off",
-                                "playButton off", "stopCurrentButton on", "stopAllButton on", "runFileButton off", "ripperModeBox on",
-                                "extensionEdit on", "entryView on"}));
-  QCOMPARE(states(), QStringList({"selectFileButton on", "extractAllButton on", "outputFolderButton on", "extractSelectedButton on",
-                                  "playButton on", "stopCurrentButton on", "stopAllButton on", "runFileButton on", "ripperModeBox on",
-                                  "extensionEdit on", "entryView on"}));
+  QCOMPARE(during,
+           QStringList({"selectFileButton off", "extractAllButton off", "outputFolderButton off",
+                        "extractSelectedButton off", "playButton off", "stopCurrentButton on",
+                        "stopAllButton on", "runFileButton off", "ripperModeBox on",
+                        "extensionEdit on", "entryView on"}));
+  QCOMPARE(states(),
+           QStringList({"selectFileButton on", "extractAllButton on", "outputFolderButton on",
+                        "extractSelectedButton on", "playButton on", "stopCurrentButton on",
+                        "stopAllButton on", "runFileButton on", "ripperModeBox on",
+                        "extensionEdit on", "entryView on"}));
 }
 
 void PlayTest::emptyArchivePathDoesNothing() {

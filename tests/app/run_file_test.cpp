@@ -235,7 +235,8 @@ void RunFileTest::pathReachesHandlerWhole_data() {
       << "output folder with spaces, and a name long enough to make the whole path pass "
          "eighty characters"
       << "VOICES.VOX";
-  QTest::newRow("archive name with spaces") << "out" << "MY OWN VOICES.VOX";
+  QTest::newRow("archive name with spaces") << "out"
+                                            << "MY OWN VOICES.VOX";
 }
 
 void RunFileTest::pathReachesHandlerWhole() {

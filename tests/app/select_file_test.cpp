@@ -58,7 +58,6 @@ int expectedRowCount(const std::string& bytes) {
   return rows;
 }
 
-
 }  // namespace
 
 class SelectFileTest : public QObject {
@@ -187,20 +186,20 @@ void SelectFileTest::reloadGivesSameRowsWithoutSelection() {
       "x.vox", ArchiveBuilder().entry("abc").empty().entry("de", 3).entry("f").stop().build()));
   QCOMPARE(driver_->selectFile(path), QString());
   QList<QStringList> first;
-  for (int row = 0; row < driver_->rowCount(); ++row)
-    first << driver_->rowTexts(row);
+  for (int row = 0; row < driver_->rowCount(); ++row) first << driver_->rowTexts(row);
   QCOMPARE(first.size(), 3);
-  driver_->entryView()->selectionModel()->select(driver_->entryView()->model()->index(0, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  driver_->entryView()->selectionModel()->select(driver_->entryView()->model()->index(2, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  driver_->entryView()->selectionModel()->select(
+      driver_->entryView()->model()->index(0, 0),
+      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  driver_->entryView()->selectionModel()->select(
+      driver_->entryView()->model()->index(2, 0),
+      QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QCOMPARE(driver_->entryView()->selectionModel()->selectedRows().size(), 2);
 
   QCOMPARE(driver_->selectFile(path), QString());
 
   QList<QStringList> second;
-  for (int row = 0; row < driver_->rowCount(); ++row)
-    second << driver_->rowTexts(row);
+  for (int row = 0; row < driver_->rowCount(); ++row) second << driver_->rowTexts(row);
   QCOMPARE(second, first);
   QVERIFY(driver_->entryView()->selectionModel()->selectedRows().isEmpty());
 }
@@ -233,9 +232,12 @@ void SelectFileTest::anyBytesListWithoutHanging() {
 void SelectFileTest::missingFileShowsErrorBox_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("opened");
-  QTest::newRow("with extension") << "missing.vox" << "missing.vox";
-  QTest::newRow("other extension") << "missing.hqr" << "missing.hqr";
-  QTest::newRow("without extension") << "missing" << "missing.vox";
+  QTest::newRow("with extension") << "missing.vox"
+                                  << "missing.vox";
+  QTest::newRow("other extension") << "missing.hqr"
+                                   << "missing.hqr";
+  QTest::newRow("without extension") << "missing"
+                                     << "missing.vox";
 }
 
 void SelectFileTest::missingFileShowsErrorBox() {

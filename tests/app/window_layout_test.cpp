@@ -22,7 +22,6 @@
 namespace zandrop::test {
 namespace {
 
-
 // The folder a file dialog shows, comparable with a folder path.
 QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
 
@@ -123,7 +122,8 @@ void WindowLayoutTest::layout_data() {
   for (const Row& row : rows)
     QTest::newRow(row.name) << QString(row.name) << row.geometry << row.text << row.toolTip;
   // outputFolderEdit's text is the output folder, checked with the start state.
-  QTest::newRow("outputFolderEdit") << "outputFolderEdit" << QRect(136, 32, 345, 19) << "" << "";
+  QTest::newRow("outputFolderEdit") << "outputFolderEdit" << QRect(136, 32, 345, 19) << ""
+                                    << "";
 }
 
 void WindowLayoutTest::layout() {
@@ -138,7 +138,8 @@ void WindowLayoutTest::layout() {
     QCOMPARE(control->pos(), geometry.topLeft());
   else
     QCOMPARE(control->geometry(), geometry);
-  if (name != "entryView" && name != "outputFolderEdit") QCOMPARE(control->property("text").toString(), text);
+  if (name != "entryView" && name != "outputFolderEdit")
+    QCOMPARE(control->property("text").toString(), text);
   QCOMPARE(control->toolTip(), toolTip);
   if (name == "ripperModeBox") QVERIFY(control->font().bold());
 }
@@ -169,19 +170,26 @@ void WindowLayoutTest::tabOrder() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << QApplication::focusWidget()->objectName();
   }
-  const QStringList expected = {"selectFileButton", "extractAllButton", "outputFolderButton", "extractSelectedButton", "entryView", "playButton",
-                                "stopCurrentButton", "stopAllButton", "ripperModeBox",     "extensionEdit",  "runFileButton", "selectFileButton"};
+  const QStringList expected = {"selectFileButton",      "extractAllButton", "outputFolderButton",
+                                "extractSelectedButton", "entryView",        "playButton",
+                                "stopCurrentButton",     "stopAllButton",    "ripperModeBox",
+                                "extensionEdit",         "runFileButton",    "selectFileButton"};
   QCOMPARE(visited, expected);
 }
 
 void WindowLayoutTest::errorBoxText_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("letter last") << "abc" << "abc.";
-  QTest::newRow("full stop last") << "abc." << "abc.";
-  QTest::newRow("exclamation mark last") << "abc!" << "abc!";
-  QTest::newRow("space last") << "abc " << "abc ";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("letter last") << "abc"
+                               << "abc.";
+  QTest::newRow("full stop last") << "abc."
+                                  << "abc.";
+  QTest::newRow("exclamation mark last") << "abc!"
+                                         << "abc!";
+  QTest::newRow("space last") << "abc "
+                              << "abc ";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void WindowLayoutTest::errorBoxText() {
@@ -195,9 +203,18 @@ void WindowLayoutTest::applicationTitle() {
 }
 
 void WindowLayoutTest::commandDisablesOtherCommands() {
-  QWidget* const controls[] = {driver_->control<QPushButton>("selectFileButton"), driver_->control<QPushButton>("extractAllButton"), driver_->control<QPushButton>("outputFolderButton"), driver_->control<QPushButton>("extractSelectedButton"),
-                               driver_->control<QPushButton>("playButton"), driver_->control<QPushButton>("runFileButton"), driver_->control<QPushButton>("cancelButton"), driver_->control<QPushButton>("stopCurrentButton"),
-                               driver_->control<QPushButton>("stopAllButton"), driver_->control<QCheckBox>("ripperModeBox"),     driver_->control<QLineEdit>("extensionEdit"),  driver_->entryView()};
+  QWidget* const controls[] = {driver_->control<QPushButton>("selectFileButton"),
+                               driver_->control<QPushButton>("extractAllButton"),
+                               driver_->control<QPushButton>("outputFolderButton"),
+                               driver_->control<QPushButton>("extractSelectedButton"),
+                               driver_->control<QPushButton>("playButton"),
+                               driver_->control<QPushButton>("runFileButton"),
+                               driver_->control<QPushButton>("cancelButton"),
+                               driver_->control<QPushButton>("stopCurrentButton"),
+                               driver_->control<QPushButton>("stopAllButton"),
+                               driver_->control<QCheckBox>("ripperModeBox"),
+                               driver_->control<QLineEdit>("extensionEdit"),
+                               driver_->entryView()};
   QStringList enabledDuring;
   bool openAfterClose = false;
   DialogScript script;
@@ -211,8 +228,8 @@ void WindowLayoutTest::commandDisablesOtherCommands() {
   });
   QCOMPARE(driver_->click("selectFileButton", script), QString());
 
-  QCOMPARE(enabledDuring,
-           QStringList({"cancelButton", "stopCurrentButton", "stopAllButton", "ripperModeBox", "extensionEdit", "entryView"}));
+  QCOMPARE(enabledDuring, QStringList({"cancelButton", "stopCurrentButton", "stopAllButton",
+                                       "ripperModeBox", "extensionEdit", "entryView"}));
   QVERIFY(openAfterClose);
   for (QWidget* control : controls)
     QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "archive/archive.h"
 #include "archive/failure.h"
@@ -55,8 +54,8 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto result = std::async(std::launch::async,
-                             [&] { return failureOf([&] { openArchive(c.path); }); });
+    auto result =
+        std::async(std::launch::async, [&] { return failureOf([&] { openArchive(c.path); }); });
     if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
       ADD_FAILURE() << "OpenArchive blocked on " << c.path;
       // Give the blocked open a writer so that the thread can end.

@@ -1,5 +1,7 @@
 #include "archive/table_walk.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -7,8 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "archive/archive.h"
 #include "support/archive_builder.h"
@@ -102,14 +102,16 @@ std::vector<WalkCase> walkCases() {
   {
     ArchiveBuilder b;
     b.entry("a").empty().stop().entry("after the stop").entry("b");
-    cases.push_back({"stop slot mid-table hides later slots", b.build(),
-                     {{0, b.entryOffset(0)}}, 2});
+    cases.push_back(
+        {"stop slot mid-table hides later slots", b.build(), {{0, b.entryOffset(0)}}, 2});
   }
   {
     ArchiveBuilder b;
     b.empty().entry("a").empty().empty().entry("b").stop();
-    cases.push_back({"empty slots keep their slot numbers", b.build(),
-                     {{1, b.entryOffset(0)}, {4, b.entryOffset(1)}}, 5});
+    cases.push_back({"empty slots keep their slot numbers",
+                     b.build(),
+                     {{1, b.entryOffset(0)}, {4, b.entryOffset(1)}},
+                     5});
   }
   {
     ArchiveBuilder b;
@@ -122,16 +124,20 @@ std::vector<WalkCase> walkCases() {
   // bytes, without sign extension.
   cases.push_back({"7-byte file: partial slot, then empty slots up to the limit",
                    le32(100) + std::string("\xFF\xFF\xFF", 3),
-                   {{0, 100}, {1, 0x00FFFFFF}}, kSlotLimit});
+                   {{0, 100}, {1, 0x00FFFFFF}},
+                   kSlotLimit});
   cases.push_back({"6-byte file: partial slot equal to the size is the stop slot",
-                   le32(0) + std::string("\x06\x00", 2), {}, 1});
+                   le32(0) + std::string("\x06\x00", 2),
+                   {},
+                   1});
 
   {
     // Slot 65,536 would be the stop slot, but slot numbers end at 65,535.
     WalkCase full{"no stop slot among 65,536 slots", "", {}, kSlotLimit};
     for (std::uint32_t s = 0; s < kSlotLimit; ++s) {
       full.bytes += le32(0x10000 + s);
-      full.entries.push_back({static_cast<std::uint16_t>(s), static_cast<std::int32_t>(0x10000 + s)});
+      full.entries.push_back(
+          {static_cast<std::uint16_t>(s), static_cast<std::int32_t>(0x10000 + s)});
     }
     full.bytes += le32(4 * (kSlotLimit + 1));
     cases.push_back(std::move(full));
@@ -184,8 +190,9 @@ TEST(TableWalkTest, StopRequestEndsTheWalkAtTheNextTurn) {
   // The stop is requested during the third turn: that turn's entry still
   // comes, the fourth turn starts and ends at its stop test.
   const auto record = walk(archive, 3);
-  EXPECT_EQ(record.entries,
-            (std::vector<Visit>{{0, b.entryOffset(0)}, {1, b.entryOffset(1)}, {2, b.entryOffset(2)}}));
+  EXPECT_EQ(
+      record.entries,
+      (std::vector<Visit>{{0, b.entryOffset(0)}, {1, b.entryOffset(1)}, {2, b.entryOffset(2)}}));
   EXPECT_EQ(record.turns, 4u);
   EXPECT_EQ(record.perTurns, 3u);
   EXPECT_EQ(turns(record.log).back(), "TS");
@@ -201,7 +208,9 @@ TEST(TableWalkTest, StopRequestedBeforeTheFirstTurnDeliversNothing) {
   TableWalkSteps steps;
   steps.stopRequested = [] { return true; };
   steps.perTurn = [] { ADD_FAILURE() << "PerTurn after a stop request"; };
-  steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) { entries.push_back({slot, offset}); };
+  steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
+    entries.push_back({slot, offset});
+  };
   walkOffsetTable(archive, steps);
   EXPECT_TRUE(entries.empty());
 }

@@ -1,12 +1,11 @@
 // zandrop-cli end to end: the built program run on archives the tests build.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -67,8 +66,10 @@ CliResult runCliAsNobody(const std::vector<std::string>& args, const TempDir& sc
   if (pid == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(120);
-    if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+      _exit(120);
+    if (getuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
       _exit(121);
     execv(ZANDROP_CLI_PATH, argv.data());
     _exit(122);
@@ -76,7 +77,8 @@ CliResult runCliAsNobody(const std::vector<std::string>& args, const TempDir& sc
   CliResult result;
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return result;
-  result.exitCode = WEXITSTATUS(status) >= 120 && WEXITSTATUS(status) <= 122 ? -1 : WEXITSTATUS(status);
+  result.exitCode =
+      WEXITSTATUS(status) >= 120 && WEXITSTATUS(status) <= 122 ? -1 : WEXITSTATUS(status);
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;
@@ -107,8 +109,10 @@ TEST_F(CliTest, ListShowsOneRowPerEntryAsTableAndJson) {
   EXPECT_EQ(json.err, "");
   EXPECT_EQ(json.out,
             "[\n"
-            "  {\"id\": 1, \"slot\": 0, \"offset\": 20, \"stored_size\": 7, \"original_size\": 100, \"type\": 7},\n"
-            "  {\"id\": 2, \"slot\": 2, \"offset\": 37, \"stored_size\": 8, \"original_size\": 8, \"type\": 65535}\n"
+            "  {\"id\": 1, \"slot\": 0, \"offset\": 20, \"stored_size\": 7, \"original_size\": "
+            "100, \"type\": 7},\n"
+            "  {\"id\": 2, \"slot\": 2, \"offset\": 37, \"stored_size\": 8, \"original_size\": 8, "
+            "\"type\": 65535}\n"
             "]\n");
 
   const CliResult table = runCli({"list", archive}, scratch_);
@@ -128,12 +132,14 @@ TEST_F(CliTest, ExtractAllNumbersBySlotAndSelectedRowsByRowIndex) {
   EXPECT_EQ(all.exitCode, 0) << all.err;
   EXPECT_EQ(all.out, "");
   EXPECT_EQ(all.err, "");
-  EXPECT_EQ(listFolder(out_.path()), (std::vector<std::string>{"VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
+  EXPECT_EQ(listFolder(out_.path()),
+            (std::vector<std::string>{"VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
   EXPECT_EQ(readFile(out_.path() / "VOICE.VOX_1.wav"), "RIFFone");
   EXPECT_EQ(readFile(out_.path() / "VOICE.VOX_3.wav"), "RIFFtwo!");
 
   // The second run replaces _1, which held another entry, with row 1's bytes.
-  const CliResult rows = runCli({"extract", archive, "-o", out_.path().string(), "--rows", "0-1"}, scratch_);
+  const CliResult rows =
+      runCli({"extract", archive, "-o", out_.path().string(), "--rows", "0-1"}, scratch_);
   EXPECT_EQ(rows.exitCode, 0) << rows.err;
   EXPECT_EQ(listFolder(out_.path()),
             (std::vector<std::string>{"VOICE.VOX_0.wav", "VOICE.VOX_1.wav", "VOICE.VOX_3.wav"}));
@@ -160,7 +166,8 @@ TEST_F(CliTest, ModeFollowsTheArchiveNameUnlessGiven) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + ::testing::PrintToString(c.options));
     TempDir out;
-    const std::string archive = data_.write(c.name, ArchiveBuilder().entry("XIFFone").stop().build());
+    const std::string archive =
+        data_.write(c.name, ArchiveBuilder().entry("XIFFone").stop().build());
     std::vector<std::string> args{"extract", archive, "-o", out.path().string()};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CliResult result = runCli(args, scratch_);
@@ -172,9 +179,13 @@ TEST_F(CliTest, ModeFollowsTheArchiveNameUnlessGiven) {
 
 TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
   // Entries 1 and 2 are fine; entry 3 claims more bytes than the file holds.
-  const std::string archive = data_.write(
-      "BAD.VOX",
-      ArchiveBuilder().entry("XIFFa").entry("XIFFb").entryWithStoredSize("XIFFc", 999).entry("XIFFd").stop().build());
+  const std::string archive = data_.write("BAD.VOX", ArchiveBuilder()
+                                                         .entry("XIFFa")
+                                                         .entry("XIFFb")
+                                                         .entryWithStoredSize("XIFFc", 999)
+                                                         .entry("XIFFd")
+                                                         .stop()
+                                                         .build());
   const std::string out = out_.path().string();
   struct Case {
     std::string label;
@@ -199,11 +210,26 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
        2,
        "zandrop-cli: Cannot open file " + archive + ".missing\n",
        {}},
-      {"row that names no row", {"extract", archive, "-o", out, "--rows", "0,4"}, 2, "row 4 does not exist", {}},
-      {"missing output folder", {"extract", archive, "-o", out + "/nowhere"}, 2, "does not exist", {}},
-      {"extension leaving the folder", {"extract", archive, "-o", out, "--mode", "ripper", "--ext", "/../x"}, 2,
-       "contains \"/\"", {}},
-      {"unknown mode", {"extract", archive, "--mode", "loud"}, 2, "--mode must be voice or ripper", {}},
+      {"row that names no row",
+       {"extract", archive, "-o", out, "--rows", "0,4"},
+       2,
+       "row 4 does not exist",
+       {}},
+      {"missing output folder",
+       {"extract", archive, "-o", out + "/nowhere"},
+       2,
+       "does not exist",
+       {}},
+      {"extension leaving the folder",
+       {"extract", archive, "-o", out, "--mode", "ripper", "--ext", "/../x"},
+       2,
+       "contains \"/\"",
+       {}},
+      {"unknown mode",
+       {"extract", archive, "--mode", "loud"},
+       2,
+       "--mode must be voice or ripper",
+       {}},
       {"bad row list", {"extract", archive, "--rows", "3-1"}, 2, "invalid row range", {}},
       {"two archives", {"list", archive, archive}, 2, "exactly one archive", {}},
       {"no command", {}, 2, "no command given", {}},
@@ -250,8 +276,8 @@ TEST_F(CliTest, ReadOnlyOutputFolderLosesNothing) {
   const CliResult result = runCliAsNobody({"extract", archive, "-o", out.string()}, scratch_);
   if (result.exitCode == -1) GTEST_SKIP() << "cannot run zandrop-cli as another user here";
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "zandrop-cli: " + archive + ": entry 1: Cannot create file " + out.string() +
-                            "/VOICE.VOX_1.wav\n");
+  EXPECT_EQ(result.err, "zandrop-cli: " + archive + ": entry 1: Cannot create file " +
+                            out.string() + "/VOICE.VOX_1.wav\n");
   EXPECT_EQ(listFolder(out), std::vector<std::string>{"VOICE.VOX_1.wav"});
   EXPECT_EQ(readFile(out / "VOICE.VOX_1.wav"), existing);
 }

@@ -1,10 +1,10 @@
 #include "extract/entry_name.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "archive/failure.h"
 
@@ -95,9 +95,8 @@ TEST(EntryNameTest, folderWithSeparator) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"out", "out/"},     {"out/", "out/"}, {"out//", "out/"},
-      {"/a/b", "/a/b/"},   {"/", "/"},       {"//", "/"},
-      {"my dir.d", "my dir.d/"},
+      {"out", "out/"}, {"out/", "out/"}, {"out//", "out/"},         {"/a/b", "/a/b/"},
+      {"/", "/"},      {"//", "/"},      {"my dir.d", "my dir.d/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);

@@ -1,13 +1,13 @@
 #include "extract/payload.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "archive/archive.h"
 #include "archive/failure.h"
@@ -24,9 +24,7 @@ constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 // 40 lead bytes, an entry header at 40, "XABCD" at 50..54 and "EFGH" at
 // 55..58, where the file ends. The header's sizes are not used: the tests
 // pass the stored size themselves.
-std::string smallArchive() {
-  return pattern(40) + le32(9) + le32(9) + le16(1) + "XABCDEFGH";
-}
+std::string smallArchive() { return pattern(40) + le32(9) + le32(9) + le16(1) + "XABCDEFGH"; }
 
 constexpr std::int32_t kLargeOffset = 12345;  // not aligned to any window
 constexpr std::int32_t kLargeSize = 300 * 1024;
@@ -160,7 +158,8 @@ TEST(PayloadTest, ExtractEntryFileWritesThePayloadByMode) {
 // copy from memory and the copy by the kernel meet at the window's size.
 TEST(PayloadTest, PayloadsAroundTheReadWindowSizeComeOutWhole) {
   const auto window = static_cast<std::int32_t>(Archive::kWindowSize);
-  const std::vector<std::int32_t> sizes = {window - 11, window - 1, window, window + 1, 3, window + 10};
+  const std::vector<std::int32_t> sizes = {window - 11, window - 1, window,
+                                           window + 1,  3,          window + 10};
   ArchiveBuilder builder;
   std::vector<std::string> payloads;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -190,12 +189,8 @@ TEST(PayloadTest, modeSuffix) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {false, ".raw", ".wav"},
-      {false, "", ".wav"},
-      {true, ".raw", ".raw"},
-      {true, ".___", ".___"},
-      {true, "", ""},
-      {true, "txt", "txt"},
+      {false, ".raw", ".wav"}, {false, "", ".wav"}, {true, ".raw", ".raw"},
+      {true, ".___", ".___"},  {true, "", ""},      {true, "txt", "txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.ripper ? "ripper, \"" : "voice, \"") + c.userExtension + "\"");

@@ -1,5 +1,6 @@
 #include "extract/save.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "archive/archive.h"
 #include "archive/failure.h"
@@ -129,7 +128,7 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
     // the archive shrinks. The lead byte makes sure the temporary file is not
     // empty when the read fails.
     const EntryPayload payload{std::byte{'R'}, OneEntry::kOffset + 10,
-                                static_cast<std::int64_t>(c.payloadSize)};
+                               static_cast<std::int64_t>(c.payloadSize)};
     if (c.shrinkArchiveTo >= 0) std::filesystem::resize_file(entry.path, c.shrinkArchiveTo);
     const auto rootBefore = listFolder(dir.path());
     const auto outBefore = listFolder(dir.path() / "out");

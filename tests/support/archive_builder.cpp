@@ -20,8 +20,7 @@ ArchiveBuilder& ArchiveBuilder::entry(std::string payload, std::uint16_t type,
   return *this;
 }
 
-ArchiveBuilder& ArchiveBuilder::entryWithStoredSize(std::string payload,
-                                                    std::int32_t storedSize) {
+ArchiveBuilder& ArchiveBuilder::entryWithStoredSize(std::string payload, std::int32_t storedSize) {
   auto size = static_cast<std::int32_t>(payload.size());
   entries_.push_back({std::move(payload), size, 1, storedSize, true});
   slots_.push_back({Slot::kEntry, entries_.size() - 1, 0});
@@ -66,9 +65,15 @@ std::string ArchiveBuilder::build() const {
       case Slot::kEntry:
         table += le32(static_cast<std::uint32_t>(entryOffset(slot.entryIndex)));
         break;
-      case Slot::kEmpty: table += le32(0); break;
-      case Slot::kRaw: table += le32(slot.raw); break;
-      case Slot::kStop: table += le32(fileSize); break;
+      case Slot::kEmpty:
+        table += le32(0);
+        break;
+      case Slot::kRaw:
+        table += le32(slot.raw);
+        break;
+      case Slot::kStop:
+        table += le32(fileSize);
+        break;
     }
   }
   return table + body;

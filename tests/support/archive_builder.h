@@ -10,7 +10,7 @@
 namespace zandrop::test {
 
 struct TestEntry {
-  std::string payload;              // the stored bytes
+  std::string payload;  // the stored bytes
   std::int32_t originalSize = 0;
   std::uint16_t entryType = 0;
   std::int32_t storedSizeOverride = 0;  // used when useStoredSizeOverride
@@ -23,9 +23,9 @@ class ArchiveBuilder {
                         std::int32_t originalSize = -1);  // -1: payload size
   // An entry whose header claims storedSize whatever its payload holds.
   ArchiveBuilder& entryWithStoredSize(std::string payload, std::int32_t storedSize);
-  ArchiveBuilder& empty();                     // a 0 slot
-  ArchiveBuilder& raw(std::uint32_t value);    // a slot holding exactly value
-  ArchiveBuilder& stop();                      // the stop slot (the file's size)
+  ArchiveBuilder& empty();                   // a 0 slot
+  ArchiveBuilder& raw(std::uint32_t value);  // a slot holding exactly value
+  ArchiveBuilder& stop();                    // the stop slot (the file's size)
 
   // The archive bytes; entries follow the table in the order they were added.
   std::string build() const;

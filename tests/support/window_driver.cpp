@@ -100,7 +100,9 @@ void WindowDriver::setOutputFolder(const std::string& folder) {
   window_->setOutputFolder(QString::fromStdString(folder));
 }
 
-void WindowDriver::setRipperMode(bool ripper) { control<QCheckBox>("ripperModeBox")->setChecked(ripper); }
+void WindowDriver::setRipperMode(bool ripper) {
+  control<QCheckBox>("ripperModeBox")->setChecked(ripper);
+}
 
 void WindowDriver::setExtension(const QString& extension) {
   control<QLineEdit>("extensionEdit")->setText(extension);
