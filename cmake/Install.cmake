@@ -8,6 +8,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/${ZANDROP_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${ZANDROP_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The archive types; the desktop's mime and desktop databases pick them up
+# through their package triggers.
+install(FILES ${PROJECT_SOURCE_DIR}/data/${ZANDROP_APP_ID}.mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${ZANDROP_APP_ID}.xml)
 foreach(size 32 128)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/zandrop-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -15,12 +19,15 @@ foreach(size 32 128)
 endforeach()
 # Manual pages are installed compressed, without a time stamp in the gzip
 # header, so that the package is the same from build to build.
-set(ZANDROP_MANPAGE ${CMAKE_BINARY_DIR}/zandrop-cli.1.gz)
-add_custom_command(OUTPUT ${ZANDROP_MANPAGE}
-                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/data/zandrop-cli.1 > ${ZANDROP_MANPAGE}
-                   DEPENDS ${PROJECT_SOURCE_DIR}/data/zandrop-cli.1 VERBATIM)
-add_custom_target(zandrop_manpage ALL DEPENDS ${ZANDROP_MANPAGE})
-install(FILES ${ZANDROP_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(page zandrop zandrop-cli)
+  set(gzipped ${CMAKE_BINARY_DIR}/${page}.1.gz)
+  add_custom_command(OUTPUT ${gzipped}
+                     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/data/${page}.1 > ${gzipped}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/data/${page}.1 VERBATIM)
+  list(APPEND ZANDROP_MANPAGES ${gzipped})
+endforeach()
+add_custom_target(zandrop_manpages ALL DEPENDS ${ZANDROP_MANPAGES})
+install(FILES ${ZANDROP_MANPAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zandrop)
@@ -30,7 +37,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "List and extract the entries of offset-ta
 set(CPACK_PACKAGE_CONTACT "The Zandrop developers <zandrop@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, desktop-file-utils")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

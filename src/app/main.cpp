@@ -1,25 +1,58 @@
 // zandrop: the desktop program.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <csignal>
+#include <memory>
+#include <string_view>
 
 #include "app/main_window.h"
 #include "preview/sound_player.h"
 
 namespace {
+
 #include "app/zandrop.xpm"
+
+// --help and --version only print: they need no display, so they get an
+// application without one.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h" || argument == "--help-all" ||
+        argument == "--version" || argument == "-v")
+      return std::make_unique<QCoreApplication>(argc, argv);
+  }
+  return std::make_unique<QApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+  // Where the window's settings are kept: ~/.config/Zandrop/zandrop.conf.
+  QCoreApplication::setOrganizationName("Zandrop");
+  QCoreApplication::setApplicationName("zandrop");
+  QCoreApplication::setApplicationVersion(ZANDROP_VERSION);
+
+  QCommandLineParser arguments;
+  arguments.setApplicationDescription("Lists, extracts and plays the entries of game archives.");
+  arguments.addHelpOption();
+  arguments.addVersionOption();
+  arguments.addPositionalArgument("ARCHIVE", "The archive to open at start.", "[ARCHIVE]");
+  arguments.process(*application);  // --help and --version print and end here
+
   // A file-size limit fails a write with a message instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  application.setWindowIcon(QIcon(QPixmap(zandrop_icon)));
+  QApplication::setWindowIcon(QIcon(QPixmap(zandrop_icon)));
   zandrop::MainWindow window;
   window.show();
-  const int status = application.exec();
+  if (!arguments.positionalArguments().isEmpty())
+    window.openFromOutside(
+        QFileInfo(arguments.positionalArguments().constFirst()).absoluteFilePath());
+  const int status = QApplication::exec();
   zandrop::closeSoundDevice();
   return status;
 }

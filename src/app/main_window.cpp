@@ -17,6 +17,7 @@
 
 #include "app/entry_list_model.h"
 #include "app/error_box.h"
+#include "app/remembered_folders.h"
 #include "archive/failure.h"
 #include "extract/entry_name.h"
 #include "extract/row_text.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setFixedSize(487, 250);
   move(209, 146);
 
+  setAcceptDrops(true);
   buildControls();
   buildDialogs();
   setTabOrder();
@@ -70,6 +72,9 @@ void MainWindow::connectControls() {
   connect(ui_.cancelButton, &QPushButton::clicked, this, &MainWindow::requestCancel);
   connect(ui_.stopCurrentButton, &QPushButton::clicked, this, &MainWindow::stopCurrent);
   connect(ui_.stopAllButton, &QPushButton::clicked, this, &MainWindow::stopAll);
+  // Double-click or Enter on a row: runCommand() ignores it while a command runs.
+  connect(ui_.entryView, &QAbstractItemView::activated, this,
+          [this] { runCommand([this] { activateSelected(); }); });
 }
 
 void MainWindow::connectCommand(QPushButton* button, void (MainWindow::*command)()) {
@@ -81,8 +86,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   const QString folder = programFolder();
-  ui_.openArchiveDialog->setDirectory(folder);
-  setOutputFolder(folder);
+  ui_.openArchiveDialog->setDirectory(rememberedFolder(RememberedFolder::Archive, folder));
+  setOutputFolder(rememberedFolder(RememberedFolder::Output, folder));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -103,8 +108,10 @@ void MainWindow::setOutputFolder(const QString& folder) {
 void MainWindow::chooseOutputFolder() {
   QFileDialog& dialog = *ui_.outputFolderDialog;
   dialog.setDirectory(outputFolder_);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     setOutputFolder(dialog.selectedFiles().constFirst());
+    rememberFolder(RememberedFolder::Output, outputFolder_);
+  }
   ui_.outputFolderEdit->setText(outputFolder_);
 }
 

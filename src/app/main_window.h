@@ -38,6 +38,9 @@ class MainWindow : public QWidget {
   // Shows path as the archive, lists its entries and sets the mode from its
   // name, as choosing it in "Select file" does.
   void loadArchive(const QString& path);
+  // loadArchive() as a command, for an archive named from outside the
+  // window (the command line, a drop): a failure shows in the error box.
+  void openFromOutside(const QString& path);
 
   // The commands. Called directly, they run without the busy state of the
   // buttons and let their failures through.
@@ -59,6 +62,8 @@ class MainWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The controls and dialogs, each with an objectName equal to its field name.
@@ -97,6 +102,8 @@ class MainWindow : public QWidget {
   void setBusy(bool busy);
 
   void loadEntryList();
+  // Plays the selected rows in voice mode and opens them in ripper mode.
+  void activateSelected();
 
   // The steps of Extract selected, which Run 1 file shares: each selected
   // row written into the output folder, then its path handed to afterWrite.

@@ -96,4 +96,11 @@ void MainWindow::runSelected() {
   });
 }
 
+void MainWindow::activateSelected() {
+  if (ui_.ripperModeBox->isChecked())
+    runSelected();
+  else
+    playSelected();
+}
+
 }  // namespace zandrop

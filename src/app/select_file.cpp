@@ -11,6 +11,7 @@
 
 #include "app/entry_list_model.h"
 #include "app/main_window.h"
+#include "app/remembered_folders.h"
 #include "archive/archive.h"
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
@@ -56,6 +57,7 @@ void MainWindow::loadArchive(const QString& path) {
   setEntryCount(ui_.entryModel->count());
   // The next dialog opens where this file was, with it offered again.
   ui_.openArchiveDialog->setDirectory(folderOfFile(path));
+  rememberFolder(RememberedFolder::Archive, folderOfFile(path));
   ui_.openArchiveDialog->selectFile(path);
   ui_.ripperModeBox->setChecked(ripperModeForArchive(path.toStdString()));
 }

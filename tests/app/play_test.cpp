@@ -142,8 +142,8 @@ class PrivateTempFolder {
 // A window on an archive of the test's own in a private temporary folder.
 struct PlayFixture {
   TempDir work;
+  WindowDriver driver;  // before tmp: its own folders lie outside the watched one
   PrivateTempFolder tmp;
-  WindowDriver driver;
   std::string archivePath;
 
   // Writes the archive, lists it and selects rows.
@@ -187,6 +187,7 @@ class PlayTest : public QObject {
   void controlsWhilePlaying();
   void emptyArchivePathDoesNothing();
   void archiveGoneShowsErrorBox();
+  void enterOnRowPlaysIt();
 
  private:
   // What played since the test began. The driver writes a buffer as it takes
@@ -428,6 +429,29 @@ void PlayTest::archiveGoneShowsErrorBox() {
   QCOMPARE(rig_->tmp.folders(), QStringList());
   QVERIFY(rig_->driver.control<QPushButton>("playButton")->isEnabled());
   QCOMPARE(describe(playedSinceStart()), QString());
+}
+
+// Return on a row of a voice archive plays it, as Play selected does.
+void PlayTest::enterOnRowPlaysIt() {
+  rig_->open("SOUNDS.VOX",
+             ArchiveBuilder()
+                 .entry(asStored(tone(1000, 1600)))
+                 .entry(asStored(tone(-2000, 800)))
+                 .stop()
+                 .build(),
+             {});
+  QTreeView* view = rig_->driver.entryView();
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(1, 0));
+  QCOMPARE(rig_->driver.selectedRowCount(), 1);
+
+  DialogScript noDialogs;
+  QTest::keyClick(view, Qt::Key_Return);
+  noDialogs.stop();
+
+  QVERIFY2(noDialogs.problems().isEmpty(), qPrintable(noDialogs.problems()));
+  QCOMPARE(describe(playedSinceStart()), QString("-2000 x 800"));
+  QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
 }
 
 // The sound library starts, but finds no audio device it can use.

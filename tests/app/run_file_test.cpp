@@ -108,6 +108,7 @@ class RunFileTest : public QObject {
   void handsFilesOverOneAtATime();
   void pathReachesHandlerWhole_data();
   void pathReachesHandlerWhole();
+  void doubleClickOnRowRunsItInRipperMode();
 
  private:
   // Writes a voice archive of count WAVs, lists it and selects rows.
@@ -262,6 +263,44 @@ void RunFileTest::pathReachesHandlerWhole() {
   QVERIFY2(problem.isEmpty(), qPrintable(problem));
   QCOMPARE(desktop->handedOver(), QStringList({expected}));
   QCOMPARE(readFile(expected.toStdString()), wav(0));
+}
+
+// A double-click on a row of an archive in ripper mode opens that entry, as
+// Run 1 file does.
+void RunFileTest::doubleClickOnRowRunsItInRipperMode() {
+  const fs::path out = work_->path() / "out";
+  fs::create_directory(out);
+  driver_->setOutputFolder(out.string());
+  open("VOICES.HQR", 3, {});
+  driver_->setRipperMode(true);
+  driver_->setExtension(".wav");
+  QTreeView* view = driver_->entryView();
+  const QRect row = view->visualRect(view->model()->index(2, 1));
+
+  QString problem;
+  QElapsedTimer clock;
+  clock.start();
+  const WhileCommandRuns stopWhenOpened(
+      driver_->window(),
+      [&] {
+        if (desktop->handedOver().isEmpty() && clock.elapsed() < kHandOverLimitMs) return;
+        if (desktop->handedOver().isEmpty()) problem = "the file never reached the handler";
+        driver_->click("stopCurrentButton");
+      },
+      20);
+  DialogScript noDialogs;
+  // A double-click as the X server delivers it: press, release, then the
+  // second press that arrives as a double-click.
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+  noDialogs.stop();
+
+  QVERIFY2(noDialogs.problems().isEmpty(), qPrintable(noDialogs.problems()));
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  const fs::path expected = out / "VOICES.HQR_2.wav";
+  QCOMPARE(desktop->handedOver(), QStringList({QString::fromStdString(expected.string())}));
+  QCOMPARE(readFile(expected), stored(wav(2)));
 }
 
 }  // namespace zandrop::test

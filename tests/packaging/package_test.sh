@@ -21,7 +21,8 @@ for file in usr/bin/zandrop usr/bin/zandrop-cli \
             usr/share/applications/io.github.zandrop.Zandrop.desktop \
             usr/share/metainfo/io.github.zandrop.Zandrop.metainfo.xml \
             usr/share/icons/hicolor/32x32/apps/io.github.zandrop.Zandrop.png \
-            usr/share/man/man1/zandrop-cli.1.gz; do
+            usr/share/man/man1/zandrop-cli.1.gz usr/share/man/man1/zandrop.1.gz \
+            usr/share/mime/packages/io.github.zandrop.Zandrop.xml; do
   [[ -e $scratch/root/$file ]] || { echo "package lacks /$file" >&2; exit 1; }
 done
 version=$("$scratch/root/usr/bin/zandrop-cli" --version)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTreeView>
 #include <QtTest>
 
@@ -47,7 +48,23 @@ class BoxAnswerer {
 
 }  // namespace
 
-WindowDriver::WindowDriver() : window_(std::make_unique<MainWindow>()) {
+WindowDriver::WindowDriver() {
+  // The window keeps its settings where the program does, under a folder
+  // of this driver's own.
+  QCoreApplication::setOrganizationName("Zandrop");
+  QCoreApplication::setApplicationName("zandrop");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString(settings_.path().string()));
+  showNewWindow();
+}
+
+void WindowDriver::reopen() {
+  window_.reset();
+  showNewWindow();
+}
+
+void WindowDriver::showNewWindow() {
+  window_ = std::make_unique<MainWindow>();
   window_->show();
   if (!QTest::qWaitForWindowExposed(window_.get())) qFatal("the main window never showed");
 }
@@ -117,8 +134,12 @@ QString WindowDriver::click(const QString& name, DialogScript& script) {
 }
 
 QStringList WindowDriver::clickAnsweringBoxes(const QString& name) {
+  return answeringBoxes([&] { click(name); });
+}
+
+QStringList WindowDriver::answeringBoxes(const std::function<void()>& action) {
   BoxAnswerer boxes;
-  click(name);
+  action();
   return boxes.seen();
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "support/dialog_script.h"
+#include "support/temp_dir.h"
 
 class QTreeView;
 
@@ -23,13 +24,17 @@ namespace zandrop::test {
 
 class WindowDriver {
  public:
-  // A new window, shown and exposed.
+  // A new window, shown and exposed, with settings of its own: it starts as
+  // on a first run.
   WindowDriver();
   ~WindowDriver();
   WindowDriver(const WindowDriver&) = delete;
   WindowDriver& operator=(const WindowDriver&) = delete;
 
   MainWindow& window() const { return *window_; }
+  // Closes the window and opens a new one on the same settings, as a new
+  // run of the program would.
+  void reopen();
 
   // A control by objectName; a missing name fails the test run at once.
   template <typename Control = QWidget>
@@ -68,6 +73,9 @@ class WindowDriver {
   // Clicks and answers every message box with OK; returns one line per box:
   // objectName "caption": text.
   QStringList clickAnsweringBoxes(const QString& name);
+  // Runs action, answering every message box it opens with OK; returns the
+  // boxes as clickAnsweringBoxes() does.
+  static QStringList answeringBoxes(const std::function<void()>& action);
   // A box line as clickAnsweringBoxes() gives it for the error box.
   static QString errorBoxLine(const QString& text);
 
@@ -78,6 +86,9 @@ class WindowDriver {
  private:
   [[noreturn]] static void missingControl(const QString& name);
 
+  void showNewWindow();
+
+  TempDir settings_;
   std::unique_ptr<MainWindow> window_;
 };
 
