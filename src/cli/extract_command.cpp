@@ -5,10 +5,12 @@
 #include "archive/failure.h"
 #include "archive/table_walk.h"
 #include "cli/commands.h"
-#include "cli/entry_listing.h"
+#include "archive/entry_list.h"
 #include "cli/progress.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
+#include "extract/payload.h"
+#include "write/manifest.h"
 
 namespace zandrop::cli {
 
@@ -23,19 +25,36 @@ void reportEntryFailure(const std::string& archivePath, unsigned entryNumber, co
   reportError(archivePath + ": entry " + std::to_string(entryNumber) + ": " + message);
 }
 
+// What the manifest says of a file just written: the entry's slot and
+// header, the file's name and, in voice mode, the stored byte that "R" took
+// the place of.
+ManifestEntry describeWrittenFile(Archive& archive, std::uint16_t slot, std::int32_t offset,
+                                  const EntryHeader& header, const std::string& path,
+                                  bool ripperMode) {
+  ManifestEntry entry{slot, header.entryType, header.originalSize, header.storedSize,
+                      archiveFileName(path), std::nullopt};
+  if (!ripperMode) {
+    std::byte first[1] = {};
+    archive.readAt(offset + kEntryHeaderSize, first);  // there: the entry was just written
+    entry.leadByte = std::to_integer<std::uint8_t>(first[0]);
+  }
+  return entry;
+}
+
 // Every entry in table order, numbered slot + 1; the first failure ends the run.
-int extractAllEntries(Archive& archive, const ExtractionTarget& target) {
+int extractAllEntries(Archive& archive, const ExtractionTarget& target,
+                      std::vector<ManifestEntry>* written) {
   ProgressLine progress;
-  std::size_t written = 0;
   std::uint16_t entryNumber = 0;
   TableWalkSteps steps;
   steps.stopRequested = interruptRequested;
   steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
     entryNumber = static_cast<std::uint16_t>(slot + 1);
     progress.show([&] { return "Extracting file: " + std::to_string(entryNumber); });
-    const std::int32_t storedSize = readEntryHeader(archive, offset).storedSize;
-    extractEntryFile(archive, offset, storedSize, entryNumber, target);
-    ++written;
+    const EntryHeader header = readEntryHeader(archive, offset);
+    const std::string path = extractEntryFile(archive, offset, header.storedSize, entryNumber, target);
+    if (written)
+      written->push_back(describeWrittenFile(archive, slot, offset, header, path, target.ripperMode));
   };
   try {
     walkOffsetTable(archive, steps);
@@ -50,7 +69,7 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target) {
 // The listed rows named in rows, numbered by row index; a failing row is
 // reported and the others are still written.
 int extractRows(Archive& archive, const ExtractionTarget& target,
-                const std::vector<std::uint32_t>& rows) {
+                const std::vector<std::uint32_t>& rows, std::vector<ManifestEntry>* written) {
   const std::vector<ListedEntry> listed = listEntries(archive, interruptRequested);
   if (interruptRequested()) return kExitSuccess;
   if (!rows.empty() && rows.back() >= listed.size()) {
@@ -65,8 +84,11 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
     progress.show([&] { return "Extracting file: " + std::to_string(row); });
     const ListedEntry& entry = listed[row];
     try {
-      extractEntryFile(archive, entry.offset, entry.header.storedSize,
-                       static_cast<std::uint16_t>(row), target);
+      const std::string path = extractEntryFile(archive, entry.offset, entry.header.storedSize,
+                                                static_cast<std::uint16_t>(row), target);
+      if (written)
+        written->push_back(describeWrittenFile(archive, entry.slot, entry.offset, entry.header,
+                                               path, target.ripperMode));
     } catch (const Failure& failure) {
       progress.clear();
       reportEntryFailure(archive.path(), row, failure.what());
@@ -79,18 +101,22 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
 }  // namespace
 
 int runExtract(const CliOptions& options) {
-  if (!isFolder(options.outputFolder_)) {
-    reportError("output folder " + options.outputFolder_ + " does not exist");
+  if (!isFolder(options.outputFolder)) {
+    reportError("output folder " + options.outputFolder + " does not exist");
     return kExitUsage;
   }
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
-  const ExtractionTarget target{ripperMode, folderWithSeparator(options.outputFolder_),
+  const ExtractionTarget target{ripperMode, folderWithSeparator(options.outputFolder),
                                 options.archivePath, modeSuffix(ripperMode, options.extension)};
+  Manifest manifest{archiveFileName(options.archivePath), ripperMode, {}};
+  std::vector<ManifestEntry>* written = options.writeManifest ? &manifest.entries : nullptr;
   int status = kExitSuccess;
   try {
+    // A name the manifest could not hold is refused before any file is written.
+    if (written) checkManifestName(manifest.archive + target.suffix);
     Archive archive = openArchive(options.archivePath);
-    status = options.rows ? extractRows(archive, target, *options.rows)
-                          : extractAllEntries(archive, target);
+    status = options.rows ? extractRows(archive, target, *options.rows, written)
+                          : extractAllEntries(archive, target, written);
   } catch (const Failure& failure) {
     reportError(failure.what());
     return kExitUsage;
@@ -98,6 +124,15 @@ int runExtract(const CliOptions& options) {
   if (status == kExitSuccess && interruptRequested()) {
     reportError("interrupted");
     return kExitInterrupted;
+  }
+  // A manifest describes a complete set of files, or is not written.
+  if (status == kExitSuccess && written) {
+    try {
+      writeManifest(manifest, target.folder + manifestFileName(options.archivePath));
+    } catch (const Failure& failure) {
+      reportError(failure.what());
+      return kExitEntryFailed;
+    }
   }
   return status;
 }

@@ -4,7 +4,7 @@
 
 #include "archive/failure.h"
 #include "cli/commands.h"
-#include "cli/entry_listing.h"
+#include "archive/entry_list.h"
 
 namespace zandrop::cli {
 

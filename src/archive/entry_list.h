@@ -6,7 +6,7 @@
 
 #include "archive/archive.h"
 
-namespace zandrop::cli {
+namespace zandrop {
 
 // One row of the entry list: the entry's slot, offset and header.
 struct ListedEntry {
@@ -15,7 +15,8 @@ struct ListedEntry {
   EntryHeader header;
 };
 
-// The rows the window's entry list would show for the archive, in table order.
-std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool()>& stopRequested);
+// The rows of the archive's entry list, in table order; row index k is the
+// k-th entry. stopRequested may be empty.
+std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool()>& stopRequested = {});
 
-}  // namespace zandrop::cli
+}  // namespace zandrop
