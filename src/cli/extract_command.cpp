@@ -9,7 +9,6 @@
 #include "cli/progress.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
-#include "extract/payload.h"
 #include "write/manifest.h"
 
 namespace zandrop::cli {
@@ -25,22 +24,6 @@ void reportEntryFailure(const std::string& archivePath, unsigned entryNumber, co
   reportError(archivePath + ": entry " + std::to_string(entryNumber) + ": " + message);
 }
 
-// What the manifest says of a file just written: the entry's slot and
-// header, the file's name and, in voice mode, the stored byte that "R" took
-// the place of.
-ManifestEntry describeWrittenFile(Archive& archive, std::uint16_t slot, std::int32_t offset,
-                                  const EntryHeader& header, const std::string& path,
-                                  bool ripperMode) {
-  ManifestEntry entry{slot, header.entryType, header.originalSize, header.storedSize,
-                      archiveFileName(path), std::nullopt};
-  if (!ripperMode) {
-    std::byte first[1] = {};
-    archive.readAt(offset + kEntryHeaderSize, first);  // there: the entry was just written
-    entry.leadByte = std::to_integer<std::uint8_t>(first[0]);
-  }
-  return entry;
-}
-
 // Every entry in table order, numbered slot + 1; the first failure ends the run.
 int extractAllEntries(Archive& archive, const ExtractionTarget& target,
                       std::vector<ManifestEntry>* written) {
@@ -54,7 +37,7 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target,
     const EntryHeader header = readEntryHeader(archive, offset);
     const std::string path = extractEntryFile(archive, offset, header.storedSize, entryNumber, target);
     if (written)
-      written->push_back(describeWrittenFile(archive, slot, offset, header, path, target.ripperMode));
+      written->push_back(describeExtractedEntry(archive, slot, offset, header, path, target.ripperMode));
   };
   try {
     walkOffsetTable(archive, steps);
@@ -87,7 +70,7 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
       const std::string path = extractEntryFile(archive, entry.offset, entry.header.storedSize,
                                                 static_cast<std::uint16_t>(row), target);
       if (written)
-        written->push_back(describeWrittenFile(archive, entry.slot, entry.offset, entry.header,
+        written->push_back(describeExtractedEntry(archive, entry.slot, entry.offset, entry.header,
                                                path, target.ripperMode));
     } catch (const Failure& failure) {
       progress.clear();

@@ -8,6 +8,7 @@
 #include "extract/copy_range.h"
 #include "extract/entry_name.h"
 #include "extract/output_file.h"
+#include "extract/payload.h"
 #include "write/input_file.h"
 
 namespace zandrop {
@@ -136,6 +137,19 @@ Manifest parseManifest(const std::string& text) {
 }
 
 }  // namespace
+
+ManifestEntry describeExtractedEntry(Archive& archive, std::uint16_t slot, std::int32_t offset,
+                                     const EntryHeader& header, const std::string& path,
+                                     bool ripperMode) {
+  ManifestEntry entry{slot, header.entryType, header.originalSize, header.storedSize,
+                      archiveFileName(path), std::nullopt};
+  if (!ripperMode) {
+    std::byte first[1] = {};
+    archive.readAt(offset + kEntryHeaderSize, first);  // there: the entry was just extracted
+    entry.leadByte = std::to_integer<std::uint8_t>(first[0]);
+  }
+  return entry;
+}
 
 std::string manifestFileName(const std::string& archivePath) {
   return archiveFileName(archivePath) + ".json";

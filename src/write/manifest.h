@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+
 namespace zandrop {
 
 struct ManifestEntry {
@@ -31,6 +33,13 @@ struct Manifest {
   bool ripperMode = false;
   std::vector<ManifestEntry> entries;
 };
+
+// What a manifest says of an entry just extracted to path: its slot and
+// header, the file's name and, in voice mode, the stored byte that "R" took
+// the place of.
+ManifestEntry describeExtractedEntry(Archive& archive, std::uint16_t slot, std::int32_t offset,
+                                     const EntryHeader& header, const std::string& path,
+                                     bool ripperMode);
 
 // The manifest's file name for an archive: its whole file name and ".json".
 std::string manifestFileName(const std::string& archivePath);
