@@ -12,6 +12,7 @@ ROUNDS_BIG=${BENCH_ROUNDS_BIG:-9}
 LIST_RUNS=${BENCH_LIST_RUNS:-20}
 BUILD_DIR=${BENCH_BUILD_DIR:-$BENCH_DIR/build}
 SKIP_BIG=${BENCH_SKIP_BIG:-0}
+SKIP_READ=${BENCH_SKIP_READ:-0}
 SMALL_COUNT=65535             # every slot but the last, which holds the stop slot
 BIG_COUNT=4
 BIG_ENTRY=$((256 * 1024 * 1024))
@@ -38,7 +39,10 @@ build_cli() {
   log "building zandrop-cli (Release) in $BUILD_DIR"
   cmake -S "$REPO_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZANDROP_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD_DIR" --target zandrop-cli window_bench wait_cpu >/dev/null
+  cmake --build "$BUILD_DIR" --target zandrop-cli >/dev/null
+  # The window's benchmarks are reported as not built when the window is not.
+  cmake --build "$BUILD_DIR" --target window_bench wait_cpu >/dev/null 2>&1 \
+    || log "window_bench and wait_cpu did not build: their part is skipped"
   CLI=$(realpath "$BUILD_DIR/bin/zandrop-cli")
   WINDOW_BENCH=$(realpath "$BUILD_DIR/bin/window_bench")
 }
@@ -61,6 +65,26 @@ make_small() {
 
   tar -cf "$WORK/small.tar" -C "$WORK/expected" .
   rm -rf "$WORK/expected"  # the tar holds the same files; keep disk use down
+
+  # The files and manifest that pack --manifest reads back; it must give the
+  # archive back byte for byte, which was written in the canonical layout.
+  mkdir "$WORK/files"
+  "$CLI" extract "$WORK/small.hqr" -o "$WORK/files" --manifest >/dev/null
+  "$CLI" pack "$WORK/check.hqr" --manifest "$WORK/files/small.hqr.json"
+  cmp -s "$WORK/check.hqr" "$WORK/small.hqr" || die "zandrop-cli pack --manifest differs from small.hqr"
+  rm -f "$WORK/check.hqr"
+}
+
+# A 256 MiB file to put in place of one big entry, checked in place after one
+# replace.
+make_replacement() {
+  head -c "$BIG_ENTRY" /dev/urandom >"$WORK/replacement.bin"
+  "$CLI" replace "$WORK/big.hqr" --row 1 "$WORK/replacement.bin"
+  local data=$((4 * (BIG_COUNT + 1) + (10 + BIG_ENTRY) + 10))
+  cmp -s -i "$data:0" -n "$BIG_ENTRY" "$WORK/big.hqr" "$WORK/replacement.bin" \
+    || die "zandrop-cli replace big.hqr: row 1 does not hold the new bytes"
+  (($(stat -c %s "$WORK/big.hqr") == 4 * (BIG_COUNT + 1) + BIG_COUNT * (10 + BIG_ENTRY))) \
+    || die "zandrop-cli replace big.hqr: the archive changed its size"
 }
 
 make_big() {
@@ -168,24 +192,32 @@ main() {
   log "work folder: $WORK"
 
   make_small
-  log "timing small extract vs tar ($ROUNDS_SMALL rounds)"
+  local list_ms list_json_ms rss_small rss_pack
+  if ((!SKIP_READ)); then
+    log "timing small extract vs tar ($ROUNDS_SMALL rounds)"
+    alternate "$ROUNDS_SMALL" \
+      zsmall "$(quote "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")" \
+      tar "$(quote tar -xf "$WORK/small.tar" -C "$WORK/out")"
+    log "timing list ($LIST_RUNS runs each)"
+    list_ms=$(list_median_ms "$CLI" list "$WORK/small.hqr")
+    list_json_ms=$(list_median_ms "$CLI" list --json "$WORK/small.hqr")
+    rss_small=$(peak_rss_mib "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")
+  fi
+  log "timing pack --manifest vs tar -cf of the same files ($ROUNDS_SMALL rounds)"
   alternate "$ROUNDS_SMALL" \
-    zsmall "$(quote "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")" \
-    tar "$(quote tar -xf "$WORK/small.tar" -C "$WORK/out")"
-  log "timing list ($LIST_RUNS runs each)"
-  local list_ms list_json_ms rss_small
-  list_ms=$(list_median_ms "$CLI" list "$WORK/small.hqr")
-  list_json_ms=$(list_median_ms "$CLI" list --json "$WORK/small.hqr")
-  rss_small=$(peak_rss_mib "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")
+    zpack "$(quote "$CLI" pack "$WORK/out/packed.hqr" --manifest "$WORK/files/small.hqr.json")" \
+    tarc "$(quote tar -cf "$WORK/out/files.tar" -C "$WORK/files" .)"
+  rss_pack=$(peak_rss_mib "$CLI" pack "$WORK/out/packed.hqr" --manifest "$WORK/files/small.hqr.json")
+  rm -rf "$WORK/files"
   # The window's list load and Extract all, offscreen, next to the table walk
   # alone and to zandrop-cli.
   local window_report="(window_bench not built)"
-  if [[ -x $WINDOW_BENCH ]]; then
+  if ((!SKIP_READ)) && [[ -x $WINDOW_BENCH ]]; then
     log "timing the window's list load and Extract all"
     window_report=$(QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" "$WORK/small.hqr" 5 "$CLI" 2>/dev/null)
   fi
 
-  local big=1 rss_big=
+  local big=1 rss_big= rss_replace=
   if [[ $SKIP_BIG == 1 ]]; then
     big=0; log "skipping the big test: BENCH_SKIP_BIG=1"
   elif (($(free_kib "$WORK") < BIG_NEED_KIB)); then
@@ -195,23 +227,52 @@ main() {
     rm -f "$WORK/small.hqr" "$WORK/small.tar"
     make_big
     # --reflink=never: a copy-on-write clone would skip the byte copy we compare with.
-    log "timing big extract vs cp ($ROUNDS_BIG rounds)"
+    if ((!SKIP_READ)); then
+      log "timing big extract vs cp ($ROUNDS_BIG rounds)"
+      alternate "$ROUNDS_BIG" \
+        zbig "$(quote "$CLI" extract "$WORK/big.hqr" -o "$WORK/out")" \
+        cp "$(quote cp --reflink=never "$WORK/big.hqr" "$WORK/out/")"
+      rss_big=$(peak_rss_mib "$CLI" extract "$WORK/big.hqr" -o "$WORK/out")
+    fi
+    # Each round writes the archive anew with row 1 replaced: the same bytes
+    # every time after the first.
+    make_replacement
+    log "timing replace of one big entry vs cp ($ROUNDS_BIG rounds)"
     alternate "$ROUNDS_BIG" \
-      zbig "$(quote "$CLI" extract "$WORK/big.hqr" -o "$WORK/out")" \
-      cp "$(quote cp --reflink=never "$WORK/big.hqr" "$WORK/out/")"
-    rss_big=$(peak_rss_mib "$CLI" extract "$WORK/big.hqr" -o "$WORK/out")
+      zreplace "$(quote "$CLI" replace "$WORK/big.hqr" --row 1 "$WORK/replacement.bin")" \
+      cpr "$(quote cp --reflink=never "$WORK/big.hqr" "$WORK/out/")"
+    rss_replace=$(peak_rss_mib "$CLI" replace "$WORK/big.hqr" --row 1 "$WORK/replacement.bin")
   fi
 
-  local zsmall tar zbig cp r
-  zsmall=$(median "$WORK/times.zsmall")
-  tar=$(median "$WORK/times.tar")
+  local zsmall tar zbig cp r zpack tarc zreplace cpr
   echo
   row "measure" "median" "goal" "status"
+  if ((!SKIP_READ)); then
+  zsmall=$(median "$WORK/times.zsmall")
+  tar=$(median "$WORK/times.tar")
   row "extract small.hqr (65535 x 1-4 KiB)" "${zsmall} s" "" ""
   row "tar -xf small.tar" "${tar} s" "" ""
   r=$(ratio "$zsmall" "$tar")
   row "  ratio zandrop/tar" "${r} x" "<= 1.0 x (aim 0.8 x)" "$(verdict "$r" 1.0)"
+  fi
+  zpack=$(median "$WORK/times.zpack")
+  tarc=$(median "$WORK/times.tarc")
+  row "pack --manifest (65535 files)" "${zpack} s" "" ""
+  row "tar -cf of the same files" "${tarc} s" "" ""
+  r=$(ratio "$zpack" "$tarc")
+  row "  ratio zandrop/tar" "${r} x" "<= 1.0 x" "$(verdict "$r" 1.0)"
+  row "peak RSS pack --manifest" "${rss_pack} MiB" "< 32 MiB" "$(verdict "$rss_pack" 31.99)"
   if ((big)); then
+    zreplace=$(median "$WORK/times.zreplace")
+    cpr=$(median "$WORK/times.cpr")
+    row "replace 1 entry of big.hqr" "${zreplace} s" "" ""
+    row "cp big.hqr" "${cpr} s" "" ""
+    r=$(ratio "$zreplace" "$cpr")
+    row "  ratio zandrop/cp" "${r} x" "<= 1.3 x" "$(verdict "$r" 1.3)"
+    row "  fastest rounds zandrop / cp" "$(fastest "$WORK/times.zreplace") / $(fastest "$WORK/times.cpr") s" "" ""
+    row "peak RSS replace big" "${rss_replace} MiB" "< 32 MiB" "$(verdict "$rss_replace" 31.99)"
+  fi
+  if ((big && !SKIP_READ)); then
     zbig=$(median "$WORK/times.zbig")
     cp=$(median "$WORK/times.cp")
     row "extract big.hqr (4 x 256 MiB)" "${zbig} s" "" ""
@@ -222,14 +283,15 @@ main() {
     # fastest round of each shows the copy itself.
     row "  fastest rounds zandrop / cp" "$(fastest "$WORK/times.zbig") / $(fastest "$WORK/times.cp") s" "" ""
   fi
-  row "list small.hqr" "${list_ms} ms" "well under 100 ms" "$(verdict "$list_ms" 100)"
-  row "list --json small.hqr (reference)" "${list_json_ms} ms" "" ""
-  row "peak RSS extract small" "${rss_small} MiB" "< 32 MiB" "$(verdict "$rss_small" 31.99)"
-  if ((big)); then
-    row "peak RSS extract big" "${rss_big} MiB" "< 32 MiB" "$(verdict "$rss_big" 31.99)"
-  else
-    row "extract big.hqr" "skipped" "" ""
+  if ((!SKIP_READ)); then
+    row "list small.hqr" "${list_ms} ms" "well under 100 ms" "$(verdict "$list_ms" 100)"
+    row "list --json small.hqr (reference)" "${list_json_ms} ms" "" ""
+    row "peak RSS extract small" "${rss_small} MiB" "< 32 MiB" "$(verdict "$rss_small" 31.99)"
+    if ((big)); then
+      row "peak RSS extract big" "${rss_big} MiB" "< 32 MiB" "$(verdict "$rss_big" 31.99)"
+    fi
   fi
+  ((big)) || row "big.hqr (extract, replace)" "skipped" "" ""
   echo
   echo "window, small.hqr (offscreen):"
   echo "$window_report"

@@ -1,6 +1,9 @@
 // Feeds arbitrary archive files to the core the way the programs read them:
 // the input is written to a file, the offset table is walked, each entry's
-// header is read, and its payload is checked and saved in both modes. A
+// header is read, and its payload is checked and saved in both modes. Then
+// the way back: every entry is extracted with a manifest, the manifest is
+// packed, and the new archive must list the same rows in the canonical
+// layout. A
 // Failure for a bad entry or a bad name is the core refusing it, as it
 // should; the reads, refusals and saved files are checked against the input
 // bytes. Everything else is a finding: a crash, a sanitizer report, another
@@ -26,12 +29,16 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/entry_list.h"
 #include "archive/failure.h"
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
+#include "extract/extract_entry.h"
 #include "extract/payload.h"
 #include "extract/row_text.h"
 #include "extract/save.h"
+#include "write/manifest.h"
+#include "write/pack.h"
 
 namespace {
 
@@ -44,6 +51,8 @@ using Bytes = std::span<const std::uint8_t>;
 // only the first few entries are also saved.
 constexpr int kMaxEntries = 64;
 constexpr int kMaxSavedEntries = 8;
+// The round trip writes every entry: only archives of a few rows take it.
+constexpr std::size_t kMaxRoundTripRows = 16;
 
 [[noreturn]] void finding(const std::string& what) {
   std::fprintf(stderr, "archive_fuzzer: %s\n", what.c_str());
@@ -61,6 +70,7 @@ struct Scratch {
   std::string root;
   std::string archivePath;
   std::string outFolder;   // ends with "/"
+  std::string tripFolder;  // the round trip's files; ends with "/"
   int archiveWriter = -1;  // kept open: rewriting the archive is two calls
 
   Scratch() {
@@ -71,6 +81,8 @@ struct Scratch {
     archivePath = root + "/archive";
     outFolder = root + "/out/";
     if (::mkdir(outFolder.c_str(), 0700) != 0) finding("cannot make " + outFolder);
+    tripFolder = root + "/trip/";
+    if (::mkdir(tripFolder.c_str(), 0700) != 0) finding("cannot make " + tripFolder);
     archiveWriter = ::open(archivePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (archiveWriter < 0) finding("cannot write " + archivePath);
   }
@@ -78,11 +90,12 @@ struct Scratch {
     ::close(archiveWriter);
     ::unlink(archivePath.c_str());
     ::rmdir(outFolder.c_str());
+    ::rmdir(tripFolder.c_str());
     ::rmdir(root.c_str());
   }
 };
 
-const Scratch& scratch() {
+const Scratch& sharedScratch() {
   static const Scratch scratch;
   return scratch;
 }
@@ -124,7 +137,7 @@ class Image {
     return pos >= size() || (pos >= std::ssize(head_) && pos + 4 <= std::ssize(head_) + gap_);
   }
 
-  std::uint32_t UIntAt(std::int64_t pos, int width) const {
+  std::uint32_t uintAt(std::int64_t pos, int width) const {
     std::uint8_t bytes[4] = {};
     read(pos, std::span(bytes, static_cast<std::size_t>(width)));
     std::uint32_t value = 0;
@@ -182,22 +195,22 @@ std::string_view slice(std::string_view all, std::size_t from, std::size_t count
 void checkNames(std::string_view name, std::string_view number) {
   const std::string fileName = archiveFileName(name);
   expect(fileName.find('/') == std::string::npos && name.ends_with(fileName),
-         "ArchiveFileName is not what follows the last /");
+         "archiveFileName is not what follows the last /");
   // The folders above an archive never decide its mode.
   expect(ripperModeForArchive(name) == ripperModeForArchive(fileName),
-         "RipperModeForArchive looks past the file name");
+         "ripperModeForArchive looks past the file name");
   if (fileName.ends_with(".vox"))
     expect(!ripperModeForArchive(name), "a .vox archive in ripper mode");
 
   const std::string folder = folderWithSeparator(name);
   expect(folder.ends_with('/') && (folder == "/" || !folder.ends_with("//")),
-         "FolderWithSeparator does not end in exactly one /");
+         "folderWithSeparator does not end in exactly one /");
 
   try {
     // A number the list shows must read back as itself.
     const std::int32_t value = strToInt32(number);
     expect(strToInt32(std::to_string(value)) == value,
-           "StrToInt32 does not read back its own text");
+           "strToInt32 does not read back its own text");
   } catch (const Failure&) {
   }
 }
@@ -225,8 +238,8 @@ void checkSavedFile(const std::string& path, const Image& file, std::int32_t off
 // The payload rule worked out from the entry itself: which failure, if any,
 // reading the payload must end in. Only the bytes it copies must be in the
 // file: the stored ones, less the first in voice mode.
-std::optional<FailureKind> refusal(const Image& file, std::int32_t offset, std::int32_t storedSize,
-                                   bool ripperMode) {
+std::optional<FailureKind> expectedRefusal(const Image& file, std::int32_t offset,
+                                           std::int32_t storedSize, bool ripperMode) {
   const std::int64_t firstCopied = offset + kEntryHeaderSize + (ripperMode ? 0 : 1);
   const std::int64_t end = offset + kEntryHeaderSize + storedSize;
   if (storedSize < 0) return FailureKind::OutOfMemory;
@@ -241,11 +254,12 @@ bool checkInBothModes(Archive& archive, const Image& file, std::uint16_t slot, s
                       std::int32_t storedSize, std::string_view name, std::string_view extension,
                       bool save) {
   bool saved = false;
-  const std::string& folder = scratch().outFolder;
+  const std::string& folder = sharedScratch().outFolder;
   for (const bool ripperMode : {false, true}) {
     // A refused entry must be a bad one, refused for the right reason, and an
     // accepted one a sound one: both ways show a rule that is off by one.
-    const std::optional<FailureKind> refusal = refusal(file, offset, storedSize, ripperMode);
+    const std::optional<FailureKind> refusal =
+        expectedRefusal(file, offset, storedSize, ripperMode);
     EntryPayload payload;
     try {
       payload = readEntryPayload(archive, offset, storedSize, ripperMode);
@@ -295,9 +309,111 @@ void expectEmptyFolder(const std::string& folder) {
   if (!left.empty()) finding("a file was left behind in the output folder: " + left);
 }
 
+std::int32_t readInt32(Archive& archive, std::int64_t pos) {
+  std::byte bytes[4] = {};
+  archive.readAt(pos, bytes);
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | std::to_integer<std::uint32_t>(bytes[i]);
+  return static_cast<std::int32_t>(value);
+}
+
+// The packed archive must hold the rows in the canonical layout: the table
+// up to the last slot and the stop slot, then each entry right behind the
+// one before, the first right behind the table, and nothing after the last.
+void checkPacked(const Image& file, const std::vector<ListedEntry>& rows, const std::string& path) {
+  Archive packed = openArchive(path);
+  const std::vector<ListedEntry> packedRows = listEntries(packed);
+  expect(packedRows.size() == rows.size(), "packed archive lists another number of rows");
+  const std::int64_t slots = rows.empty() ? 0 : rows.back().slot + 1;
+  std::int64_t expectedOffset = 4 * (slots + 1);
+  std::size_t row = 0;
+  for (std::int64_t slot = 0; slot < slots; ++slot) {
+    const std::int32_t value = readInt32(packed, 4 * slot);
+    if (row == rows.size() || rows[row].slot != slot) {
+      expect(value == 0, "packed archive fills a slot that was empty");
+      continue;
+    }
+    const ListedEntry& was = rows[row];
+    const ListedEntry& is = packedRows[row];
+    expect(value == expectedOffset && is.offset == expectedOffset && is.slot == was.slot,
+           "packed entry not in slot order right behind the one before");
+    expect(is.header.originalSize == was.header.originalSize &&
+               is.header.storedSize == was.header.storedSize &&
+               is.header.entryType == was.header.entryType,
+           "packed entry header differs from the original's");
+    std::vector<std::uint8_t> expected(static_cast<std::size_t>(was.header.storedSize));
+    file.read(static_cast<std::int64_t>(was.offset) + kEntryHeaderSize, expected);
+    std::vector<std::byte> got(expected.size());
+    expect(packed.readAt(is.offset + kEntryHeaderSize, got) == got.size() &&
+               std::equal(got.begin(), got.end(), expected.begin(),
+                          [](std::byte a, std::uint8_t b) {
+                            return std::to_integer<std::uint8_t>(a) == b;
+                          }),
+           "packed stored bytes differ from the original's");
+    expectedOffset += kEntryHeaderSize + was.header.storedSize;
+    ++row;
+  }
+  expect(
+      readInt32(packed, 4 * slots) == packed.size() && packed.size() == expectedOffset,
+      "packed archive does not end with its last entry, or its stop slot does not hold its size");
+}
+
+void removeFolderContents(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) finding("cannot list " + folder);
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) ::unlink((folder + name).c_str());
+}
+
+// Extracts every row with a manifest, as "extract --manifest" does, and packs
+// the manifest, as "pack --manifest" does. Skipped when an entry fails to
+// extract: then no manifest is written.
+void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
+  const std::string& folder = sharedScratch().tripFolder;
+  std::uint32_t slot = 0;
+  // Slots past the end of the file read as empty: the walk ends there.
+  const std::vector<ListedEntry> rows =
+      listEntries(archive, [&] { return 4 * static_cast<std::int64_t>(slot++) >= file.size(); });
+  if (rows.size() > kMaxRoundTripRows) return;
+
+  const ExtractionTarget target{ripperMode, folder, "archive", ripperMode ? ".bin" : ".wav"};
+  Manifest manifest{"archive", ripperMode, {}};
+  try {
+    for (const ListedEntry& row : rows) {
+      const std::string path = extractEntryFile(archive, row.offset, row.header.storedSize,
+                                                static_cast<std::uint16_t>(row.slot + 1), target);
+      manifest.entries.push_back(
+          describeExtractedEntry(archive, row.slot, row.offset, row.header, path, ripperMode));
+    }
+  } catch (const Failure&) {
+    removeFolderContents(folder);
+    return;
+  }
+  const std::string manifestPath = folder + manifestFileName("archive");
+  const std::string packedPath = folder + "packed";
+  try {
+    writeManifest(manifest, manifestPath);
+    packManifest(packedPath, readManifest(manifestPath), folder);
+  } catch (const Failure& failure) {
+    // Slot 65535, reached without a stop slot, leaves no room for one.
+    const bool lastSlotTaken = !rows.empty() && rows.back().slot == 65535;
+    expect(lastSlotTaken && failure.kind() == FailureKind::BadManifest,
+           "packing an extraction's own manifest failed");
+    removeFolderContents(folder);
+    return;
+  }
+  checkPacked(file, rows, packedPath);
+  removeFolderContents(folder);
+}
+
 // Returns whether any entry was saved.
 bool run(Bytes input) {
-  const Scratch& scratch = scratch();
+  const Scratch& scratch = sharedScratch();
   const Image file(input);
   file.write(scratch);
 
@@ -328,14 +444,14 @@ bool run(Bytes input) {
     expect(static_cast<std::uint32_t>(slot) == turns - 1,
            "entry handed out under another slot number");
     const auto slotValue =
-        static_cast<std::int32_t>(file.UIntAt(4 * static_cast<std::int64_t>(slot), 4));
+        static_cast<std::int32_t>(file.uintAt(4 * static_cast<std::int64_t>(slot), 4));
     expect(offset != 0 && offset != archive.size() && offset == slotValue,
            "walk handed out an offset the slot does not hold");
 
     // A header at a negative offset reads as all zeros, like one past the end.
     const EntryHeader header = readEntryHeader(archive, offset);
     const auto field = [&](int from, int width) {
-      return offset < 0 ? 0u : file.UIntAt(static_cast<std::int64_t>(offset) + from, width);
+      return offset < 0 ? 0u : file.uintAt(static_cast<std::int64_t>(offset) + from, width);
     };
     expect(header.originalSize == static_cast<std::int32_t>(field(0, 4)) &&
                header.storedSize == static_cast<std::int32_t>(field(4, 4)) &&
@@ -346,6 +462,7 @@ bool run(Bytes input) {
                               entries <= kMaxSavedEntries);
   };
   walkOffsetTable(archive, steps);
+  checkRoundTrip(archive, file, input.size() % 2 == 0);
   return saved;
 }
 
@@ -360,6 +477,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception& error) {
     finding(std::string("unexpected exception: ") + error.what());
   }
-  if (saved) expectEmptyFolder(scratch().outFolder);
+  if (saved) expectEmptyFolder(sharedScratch().outFolder);
   return 0;
 }

@@ -33,4 +33,29 @@ Failure notAValidInteger(const std::string& text) {
   return {FailureKind::InvalidInteger, "'" + text + "' is not a valid integer value"};
 }
 
+Failure cannotOpenInput(const std::string& path) {
+  return {FailureKind::InputFailed, "Cannot open file " + path};
+}
+
+Failure notAWavFile(const std::string& path) {
+  return {FailureKind::NotAWav, path + " is not a WAV file"};
+}
+
+Failure slotLeavesNoStopSlot(std::int64_t slot) {
+  return {FailureKind::SlotLimit,
+          "slot " + std::to_string(slot) +
+              " leaves no room for the stop slot: entry slots end at 65534"};
+}
+
+Failure archiveTooLarge() {
+  return {FailureKind::SizeLimit,
+          "the archive would be larger than 2147483647 bytes, more than its offsets can address"};
+}
+
+Failure interrupted() { return {FailureKind::Interrupted, "interrupted"}; }
+
+Failure badManifest(const std::string& manifestPath, const std::string& problem) {
+  return {FailureKind::BadManifest, manifestPath + ": " + problem};
+}
+
 }  // namespace zandrop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -8,14 +9,22 @@ namespace zandrop {
 // What went wrong, for callers that react differently to different failures
 // (a command line maps them to exit codes; the window only shows the text).
 enum class FailureKind {
-  OpenFailed,     // the archive could not be opened
-  CreateFailed,   // an output file could not be created
-  ReadFailed,     // the archive ended before an entry's bytes did
-  WriteFailed,    // an output file did not take all bytes
-  OutOfMemory,    // a stored size that no buffer can hold
-  EmptyEntry,     // a voice entry without its first byte
-  BadSuffix,      // a file extension that would leave the output folder
-  InvalidInteger  // a text that is not a signed 32-bit decimal number
+  OpenFailed,       // the archive could not be opened
+  CreateFailed,     // an output file could not be created
+  ReadFailed,       // the archive ended before an entry's bytes did
+  WriteFailed,      // an output file did not take all bytes
+  OutOfMemory,      // a stored size that no buffer can hold
+  EmptyEntry,       // a voice entry without its first byte
+  BadSuffix,        // a file extension that would leave the output folder
+  InvalidInteger,   // a text that is not a signed 32-bit decimal number
+  InputFailed,      // a file to be put into an archive could not be opened or read
+  NotAWav,          // a voice replacement that is not a WAV file
+  SlotLimit,        // an entry slot that leaves no room for the stop slot
+  SizeLimit,        // an archive larger than its stop slot can describe
+  RowOutOfRange,    // a row index the archive does not have
+  UnreadableEntry,  // an entry whose bytes are not in the archive
+  BadManifest,      // a manifest that does not describe an archive
+  Interrupted       // a write stopped at the user's request
 };
 
 // Every failure of the core is one of these; what() is the text the user sees.
@@ -38,5 +47,11 @@ Failure outOfMemoryWhileExpanding();
 Failure emptyVoiceEntry();
 Failure suffixLeavesFolder(const std::string& suffix);
 Failure notAValidInteger(const std::string& text);
+Failure cannotOpenInput(const std::string& path);
+Failure notAWavFile(const std::string& path);
+Failure slotLeavesNoStopSlot(std::int64_t slot);
+Failure archiveTooLarge();
+Failure interrupted();
+Failure badManifest(const std::string& manifestPath, const std::string& problem);
 
 }  // namespace zandrop

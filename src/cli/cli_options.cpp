@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 
@@ -25,11 +26,69 @@ std::uint32_t parseRowIndex(std::string_view text, std::string_view list) {
   return value;
 }
 
-std::string takeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view option,
-                      const std::optional<std::string>& inlineValue) {
-  if (inlineValue) return *inlineValue;
-  if (i + 1 >= args.size()) throw UsageError("option " + std::string(option) + " needs a value");
-  return args[++i];
+// The command line as the parser gets it. CLI11 refuses an empty value
+// written as "--name=" and an argument after "--" once a positional argument
+// was seen, both of which the command line has always taken: "--name=value"
+// is passed on as "--name" "value", and the arguments after "--" are kept
+// aside as positional ones.
+struct SplitArguments {
+  std::vector<std::string> reversedOptions;  // the parser takes them last first
+  std::vector<std::string> afterDashes;
+};
+
+SplitArguments splitArguments(const std::vector<std::string>& args) {
+  SplitArguments split;
+  std::vector<std::string> options;
+  for (auto arg = args.begin(); arg != args.end(); ++arg) {
+    if (*arg == "--") {
+      split.afterDashes.assign(arg + 1, args.end());
+      break;
+    }
+    const auto equals = arg->find('=');
+    if (arg->starts_with("--") && equals != std::string::npos) {
+      options.push_back(arg->substr(0, equals));
+      options.push_back(arg->substr(equals + 1));
+    } else {
+      options.push_back(*arg);
+    }
+  }
+  split.reversedOptions.assign(options.rbegin(), options.rend());
+  return split;
+}
+
+std::optional<bool> ripperModeOption(const std::optional<std::string>& mode) {
+  if (!mode) return std::nullopt;
+  if (*mode != "voice" && *mode != "ripper")
+    throw UsageError("--mode must be voice or ripper, not \"" + *mode + "\"");
+  return *mode == "ripper";
+}
+
+void takeOneArchive(const std::string& command, const std::vector<std::string>& positional,
+                    CliOptions& options) {
+  if (positional.size() != 1)
+    throw UsageError(command + " takes exactly one archive, " + std::to_string(positional.size()) +
+                     " given");
+  options.archivePath = positional[0];
+}
+
+void takePackArguments(const std::vector<std::string>& positional, CliOptions& options) {
+  if (positional.empty()) throw UsageError("pack needs the archive to write");
+  options.archivePath = positional[0];
+  options.files.assign(positional.begin() + 1, positional.end());
+  if (options.files.empty() && !options.manifestPath)
+    throw UsageError("pack needs the files to put in the archive, or --manifest MANIFEST");
+  if (!options.files.empty() && options.manifestPath)
+    throw UsageError("pack takes either files or --manifest MANIFEST, not both");
+}
+
+void takeRowFiles(const std::vector<std::pair<std::string, std::string>>& rowFiles,
+                  CliOptions& options) {
+  if (rowFiles.empty()) throw UsageError("replace needs at least one --row N FILE");
+  for (const auto& [row, file] : rowFiles) {
+    const std::uint32_t index = parseRowIndex(row, row);
+    if (!options.replacements.emplace(index, file).second)
+      throw UsageError("row " + row + " is given twice");
+  }
 }
 
 }  // namespace
@@ -59,71 +118,82 @@ std::vector<std::uint32_t> parseRowList(std::string_view text) {
 CliOptions parseCommandLine(const std::vector<std::string>& args) {
   CliOptions options;
   if (args.empty()) throw UsageError("no command given");
-  const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") return options;
-  if (command == "--version") {
+  if (args[0] == "help") return options;
+
+  CLI::App app;
+  app.set_help_flag("-h,--help");  // subcommands take it over
+  bool version = false;
+  app.add_flag("--version", version);
+  std::vector<std::string> unknownCommand;
+  app.add_option("command", unknownCommand);
+
+  std::vector<std::string> positional;
+  std::optional<std::string> mode;
+  std::optional<std::string> rows;
+  std::vector<std::pair<std::string, std::string>> rowFiles;
+
+  CLI::App* list = app.add_subcommand("list");
+  list->add_flag("--json", options.json);
+  list->add_option("archive", positional);
+
+  CLI::App* extract = app.add_subcommand("extract");
+  extract->add_option("-o,--output", options.outputFolder);
+  extract->add_option("--mode", mode);
+  extract->add_option("--ext", options.extension);
+  extract->add_option("--rows", rows);
+  extract->add_flag("--manifest", options.writeManifest);
+  extract->add_option("archive", positional);
+
+  CLI::App* pack = app.add_subcommand("pack");
+  pack->add_option("--manifest", options.manifestPath);
+  pack->add_option("archive", positional);
+
+  CLI::App* replace = app.add_subcommand("replace");
+  replace->add_option("--row", rowFiles)->allow_extra_args(false);
+  replace->add_option("--mode", mode);
+  replace->add_option("archive", positional);
+
+  SplitArguments split = splitArguments(args);
+  try {
+    app.parse(split.reversedOptions);
+  } catch (const CLI::CallForHelp&) {
+    return options;
+  } catch (const CLI::ParseError& error) {
+    std::string message = error.what();
+    if (message.starts_with(": ")) message.erase(0, 2);  // the program has no name of its own here
+    throw UsageError(message);
+  }
+  positional.insert(positional.end(), split.afterDashes.begin(), split.afterDashes.end());
+
+  if (version) {
     options.command = CliCommand::Version;
     return options;
   }
-  if (command == "list") {
+  if (!unknownCommand.empty()) throw UsageError("unknown command \"" + unknownCommand[0] + "\"");
+  options.ripperMode = ripperModeOption(mode);
+  if (list->parsed()) {
     options.command = CliCommand::List;
-  } else if (command == "extract") {
+    takeOneArchive("list", positional, options);
+  } else if (extract->parsed()) {
     options.command = CliCommand::Extract;
+    takeOneArchive("extract", positional, options);
+    try {
+      checkSuffix(options.extension);
+    } catch (const Failure& failure) {
+      throw UsageError(failure.what());
+    }
+    if (rows) options.rows = parseRowList(*rows);
+    if (options.outputFolder.empty()) throw UsageError("the output folder must not be empty");
+  } else if (pack->parsed()) {
+    options.command = CliCommand::Pack;
+    takePackArguments(positional, options);
+  } else if (replace->parsed()) {
+    options.command = CliCommand::Replace;
+    takeOneArchive("replace", positional, options);
+    takeRowFiles(rowFiles, options);
   } else {
-    throw UsageError("unknown command \"" + command + "\"");
+    throw UsageError("no command given");
   }
-
-  std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      positional.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.command = CliCommand::Help;
-      return options;
-    }
-    // Long options take their value as "--name value" or "--name=value".
-    std::string name = arg;
-    std::optional<std::string> inlineValue;
-    if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      inlineValue = arg.substr(equals + 1);
-    }
-    const bool listing = options.command == CliCommand::List;
-    if (listing && name == "--json" && !inlineValue) {
-      options.json = true;
-    } else if (!listing && (name == "-o" || name == "--output")) {
-      options.outputFolder_ = takeValue(args, i, name, inlineValue);
-    } else if (!listing && name == "--mode") {
-      const std::string mode = takeValue(args, i, name, inlineValue);
-      if (mode != "voice" && mode != "ripper")
-        throw UsageError("--mode must be voice or ripper, not \"" + mode + "\"");
-      options.ripperMode = mode == "ripper";
-    } else if (!listing && name == "--ext") {
-      options.extension = takeValue(args, i, name, inlineValue);
-      try {
-        checkSuffix(options.extension);
-      } catch (const Failure& failure) {
-        throw UsageError(failure.what());
-      }
-    } else if (!listing && name == "--rows") {
-      options.rows = parseRowList(takeValue(args, i, name, inlineValue));
-    } else {
-      throw UsageError("unknown option \"" + arg + "\" for " + command);
-    }
-  }
-  if (positional.size() != 1)
-    throw UsageError(command + " takes exactly one archive, " + std::to_string(positional.size()) +
-                     " given");
-  options.archivePath = positional[0];
-  if (options.outputFolder_.empty()) throw UsageError("the output folder must not be empty");
   return options;
 }
 
@@ -131,6 +201,10 @@ std::string usageText() {
   return R"(Usage:
   zandrop-cli list [--json] ARCHIVE
   zandrop-cli extract ARCHIVE [-o DIR] [--mode voice|ripper] [--ext EXT] [--rows LIST]
+                      [--manifest]
+  zandrop-cli pack OUTPUT FILE...
+  zandrop-cli pack OUTPUT --manifest MANIFEST
+  zandrop-cli replace ARCHIVE --row N FILE [--row N FILE]... [--mode voice|ripper]
   zandrop-cli --help | --version
 
 list      One row per entry: ID, slot, offset, stored size, original size, type.
@@ -145,9 +219,24 @@ extract   Writes entries into DIR (default: the current folder; it must exist) a
           the run stops at the first entry that fails. --rows takes row indexes
           from 0 as in "0,2,5-7"; N is then the row index, and a failing row is
           reported and skipped.
+          --manifest also writes DIR/ARCHIVENAME.json, listing each file written
+          with its slot and header, once every requested entry was written.
+pack      Writes the archive OUTPUT: FILE i becomes the entry at slot i, its bytes
+          unchanged, type 0. With --manifest, writes the entries a manifest of
+          extract lists, at their slots and with their headers, each file read
+          relative to the manifest's folder; in voice mode the entry's first
+          stored byte is put back in place of the file's "R".
+replace   Writes ARCHIVE anew with row N's stored bytes replaced by FILE's (type 0,
+          original size = stored size); rows are numbered from 0 as in --rows. In
+          voice mode FILE must be a WAV file and keeps the row's first stored byte.
+          The mode follows the archive's name, as in extract.
+Written archives hold the table, then the entries in slot order with nothing
+between them. Each is written beside its final name and renamed into place only
+when complete.
 
-Exit status: 0 every requested entry written, 1 some entry failed,
-2 usage error or the archive cannot be opened, 130 interrupted.
+Exit status: 0 every requested entry written, 1 some entry or file failed,
+2 usage error, a manifest or row that cannot be used, or an archive that cannot
+be opened, 130 interrupted.
 )";
 }
 

@@ -7,18 +7,24 @@
 #include <string_view>
 #include <vector>
 
+#include "write/replace.h"
+
 namespace zandrop::cli {
 
-enum class CliCommand { Help, Version, List, Extract };
+enum class CliCommand { Help, Version, List, Extract, Pack, Replace };
 
 struct CliOptions {
   CliCommand command = CliCommand::Help;
-  std::string archivePath;
-  bool json = false;                               // list
-  std::string outputFolder_ = ".";                 // extract
-  std::optional<bool> ripperMode;                  // extract; unset: from the archive's name
-  std::string extension = ".___";                  // extract, ripper mode
+  std::string archivePath;         // list, extract, replace; pack: the output
+  bool json = false;               // list
+  std::string outputFolder = ".";  // extract
+  std::optional<bool> ripperMode;  // extract, replace; unset: from the archive's name
+  std::string extension = ".___";  // extract, ripper mode
   std::optional<std::vector<std::uint32_t>> rows;  // extract; ascending, no repeats
+  bool writeManifest = false;                      // extract
+  std::optional<std::string> manifestPath;         // pack
+  std::vector<std::string> files;                  // pack
+  RowReplacements replacements;                    // replace
 };
 
 // A command line that cannot be carried out as written.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/failure.h"
 #include "cli/cli_options.h"
 
 namespace zandrop::cli {
@@ -13,6 +14,11 @@ enum ExitStatus : int {
 
 int runList(const CliOptions& options);
 int runExtract(const CliOptions& options);
+int runPack(const CliOptions& options);
+int runReplace(const CliOptions& options);
+
+// The exit status of a run that a failure ended.
+int exitStatusFor(const Failure& failure);
 
 // Set from a signal handler; long runs stop at the next entry.
 bool interruptRequested();

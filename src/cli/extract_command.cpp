@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "archive/entry_list.h"
 #include "archive/failure.h"
 #include "archive/table_walk.h"
 #include "cli/commands.h"
-#include "cli/entry_listing.h"
 #include "cli/progress.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
+#include "write/manifest.h"
 
 namespace zandrop::cli {
 
@@ -24,18 +25,21 @@ void reportEntryFailure(const std::string& archivePath, unsigned entryNumber, co
 }
 
 // Every entry in table order, numbered slot + 1; the first failure ends the run.
-int extractAllEntries(Archive& archive, const ExtractionTarget& target) {
+int extractAllEntries(Archive& archive, const ExtractionTarget& target,
+                      std::vector<ManifestEntry>* written) {
   ProgressLine progress;
-  std::size_t written = 0;
   std::uint16_t entryNumber = 0;
   TableWalkSteps steps;
   steps.stopRequested = interruptRequested;
   steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
     entryNumber = static_cast<std::uint16_t>(slot + 1);
     progress.show([&] { return "Extracting file: " + std::to_string(entryNumber); });
-    const std::int32_t storedSize = readEntryHeader(archive, offset).storedSize;
-    extractEntryFile(archive, offset, storedSize, entryNumber, target);
-    ++written;
+    const EntryHeader header = readEntryHeader(archive, offset);
+    const std::string path =
+        extractEntryFile(archive, offset, header.storedSize, entryNumber, target);
+    if (written)
+      written->push_back(
+          describeExtractedEntry(archive, slot, offset, header, path, target.ripperMode));
   };
   try {
     walkOffsetTable(archive, steps);
@@ -50,7 +54,7 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target) {
 // The listed rows named in rows, numbered by row index; a failing row is
 // reported and the others are still written.
 int extractRows(Archive& archive, const ExtractionTarget& target,
-                const std::vector<std::uint32_t>& rows) {
+                const std::vector<std::uint32_t>& rows, std::vector<ManifestEntry>* written) {
   const std::vector<ListedEntry> listed = listEntries(archive, interruptRequested);
   if (interruptRequested()) return kExitSuccess;
   if (!rows.empty() && rows.back() >= listed.size()) {
@@ -65,8 +69,11 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
     progress.show([&] { return "Extracting file: " + std::to_string(row); });
     const ListedEntry& entry = listed[row];
     try {
-      extractEntryFile(archive, entry.offset, entry.header.storedSize,
-                       static_cast<std::uint16_t>(row), target);
+      const std::string path = extractEntryFile(archive, entry.offset, entry.header.storedSize,
+                                                static_cast<std::uint16_t>(row), target);
+      if (written)
+        written->push_back(describeExtractedEntry(archive, entry.slot, entry.offset, entry.header,
+                                                  path, target.ripperMode));
     } catch (const Failure& failure) {
       progress.clear();
       reportEntryFailure(archive.path(), row, failure.what());
@@ -79,18 +86,22 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
 }  // namespace
 
 int runExtract(const CliOptions& options) {
-  if (!isFolder(options.outputFolder_)) {
-    reportError("output folder " + options.outputFolder_ + " does not exist");
+  if (!isFolder(options.outputFolder)) {
+    reportError("output folder " + options.outputFolder + " does not exist");
     return kExitUsage;
   }
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
-  const ExtractionTarget target{ripperMode, folderWithSeparator(options.outputFolder_),
+  const ExtractionTarget target{ripperMode, folderWithSeparator(options.outputFolder),
                                 options.archivePath, modeSuffix(ripperMode, options.extension)};
+  Manifest manifest{archiveFileName(options.archivePath), ripperMode, {}};
+  std::vector<ManifestEntry>* written = options.writeManifest ? &manifest.entries : nullptr;
   int status = kExitSuccess;
   try {
+    // A name the manifest could not hold is refused before any file is written.
+    if (written) checkManifestName(manifest.archive + target.suffix);
     Archive archive = openArchive(options.archivePath);
-    status = options.rows ? extractRows(archive, target, *options.rows)
-                          : extractAllEntries(archive, target);
+    status = options.rows ? extractRows(archive, target, *options.rows, written)
+                          : extractAllEntries(archive, target, written);
   } catch (const Failure& failure) {
     reportError(failure.what());
     return kExitUsage;
@@ -98,6 +109,15 @@ int runExtract(const CliOptions& options) {
   if (status == kExitSuccess && interruptRequested()) {
     reportError("interrupted");
     return kExitInterrupted;
+  }
+  // A manifest describes a complete set of files, or is not written.
+  if (status == kExitSuccess && written) {
+    try {
+      writeManifest(manifest, target.folder + manifestFileName(options.archivePath));
+    } catch (const Failure& failure) {
+      reportError(failure.what());
+      return kExitEntryFailed;
+    }
   }
   return status;
 }

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "archive/entry_list.h"
 #include "archive/failure.h"
 #include "cli/commands.h"
-#include "cli/entry_listing.h"
 
 namespace zandrop::cli {
 

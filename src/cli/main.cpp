@@ -1,5 +1,5 @@
-// zandrop-cli: lists and extracts archives from scripts, with the same core
-// and the same output, to the byte, as the window.
+// zandrop-cli: lists, extracts, packs and rewrites archives from scripts, with
+// the same core and the same output, to the byte, as the window.
 
 #include <csignal>
 #include <cstdio>
@@ -37,6 +37,20 @@ void reportError(const std::string& message) {
   std::fprintf(stderr, "zandrop-cli: %s\n", message.c_str());
 }
 
+int exitStatusFor(const Failure& failure) {
+  switch (failure.kind()) {
+    case FailureKind::OpenFailed:  // the archive itself
+    case FailureKind::BadManifest:
+    case FailureKind::RowOutOfRange:
+    case FailureKind::SlotLimit:
+      return kExitUsage;
+    case FailureKind::Interrupted:
+      return kExitInterrupted;
+    default:
+      return kExitEntryFailed;
+  }
+}
+
 }  // namespace zandrop::cli
 
 int main(int argc, char** argv) {
@@ -61,6 +75,10 @@ int main(int argc, char** argv) {
       return runList(options);
     case CliCommand::Extract:
       return runExtract(options);
+    case CliCommand::Pack:
+      return runPack(options);
+    case CliCommand::Replace:
+      return runReplace(options);
   }
   return kExitUsage;
 }

@@ -36,6 +36,11 @@ void checkSuffix(std::string_view suffix) {
   if (suffix.find('/') != std::string_view::npos) throw suffixLeavesFolder(std::string(suffix));
 }
 
+std::string folderOfPath(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
 std::string folderWithSeparator(std::string_view folder) {
   if (folder.empty()) return "./";
   std::string result(folder);

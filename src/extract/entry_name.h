@@ -24,6 +24,9 @@ std::string entryFilePath(std::string_view folder, std::string_view archivePath,
 // Throws when a suffix would put the file outside its folder.
 void checkSuffix(std::string_view suffix);
 
+// The folder part of a path with its trailing "/"; empty for a bare name.
+std::string folderOfPath(std::string_view path);
+
 // A folder path with exactly one trailing "/" ("/" stays "/", "" is "./").
 std::string folderWithSeparator(std::string_view folder);
 

@@ -12,15 +12,11 @@
 #include <utility>
 
 #include "archive/failure.h"
+#include "extract/entry_name.h"
 
 namespace zandrop {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Temporary names are short and fixed in shape, so a final name close to the
 // file-name length limit still has a temporary name that fits.
@@ -63,7 +59,7 @@ bool isOutputFull(int error) noexcept {
 }
 
 OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
-  const std::string folder = folderOf(finalPath_);
+  const std::string folder = folderOfPath(finalPath_);
   // A file without a name is invisible until it is complete, and the kernel
   // removes it by itself if the program dies while writing it.
   if (canLinkAnonymous()) {
@@ -105,6 +101,10 @@ void OutputFile::write(std::span<const std::byte> first, std::span<const std::by
   }
 }
 
+void OutputFile::setPermissions(mode_t mode) {
+  if (::fchmod(fd_, mode & 07777) != 0) throw cannotCreateFile(finalPath_);
+}
+
 void OutputFile::closeFile() {
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) throw streamWriteError();
@@ -121,7 +121,7 @@ void OutputFile::commit() {
     }
     if (errno != EEXIST) throw cannotCreateFile(finalPath_);
     if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_);
-    const std::string folder = folderOf(finalPath_);
+    const std::string folder = folderOfPath(finalPath_);
     for (int attempt = 0; tempPath_.empty(); ++attempt) {
       const std::string candidate = folder + nextTempName();
       if (linkAnonymous(fd_, candidate)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -23,6 +25,9 @@ class OutputFile {
   int descriptor() const noexcept { return fd_; }
   // Writes all of first, then all of second, or throws "Stream write error".
   void write(std::span<const std::byte> first, std::span<const std::byte> second = {});
+  // Sets the file's permission bits, such as those of the file it replaces;
+  // throws "Cannot create file <finalPath>".
+  void setPermissions(mode_t mode);
   // Closes the file and puts it in place; throws "Stream write error" or
   // "Cannot create file <finalPath>".
   void commit();

@@ -1,8 +1,8 @@
-#include "cli/entry_listing.h"
+#include "archive/entry_list.h"
 
 #include "archive/table_walk.h"
 
-namespace zandrop::cli {
+namespace zandrop {
 
 std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool()>& stopRequested) {
   std::vector<ListedEntry> rows;
@@ -15,4 +15,4 @@ std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool(
   return rows;
 }
 
-}  // namespace zandrop::cli
+}  // namespace zandrop

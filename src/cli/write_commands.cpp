@@ -1,0 +1,50 @@
+#include "archive/failure.h"
+#include "cli/commands.h"
+#include "extract/entry_name.h"
+#include "write/manifest.h"
+#include "write/pack.h"
+#include "write/replace.h"
+
+namespace zandrop::cli {
+
+namespace {
+
+int reportFailure(const Failure& failure) {
+  reportError(failure.what());
+  return exitStatusFor(failure);
+}
+
+}  // namespace
+
+int runPack(const CliOptions& options) {
+  try {
+    if (!options.manifestPath) {
+      packFiles(options.archivePath, options.files, interruptRequested);
+      return kExitSuccess;
+    }
+    Manifest manifest;
+    try {
+      manifest = readManifest(*options.manifestPath);
+    } catch (const Failure& failure) {
+      reportError(failure.what());
+      return kExitUsage;  // no manifest to work from
+    }
+    packManifest(options.archivePath, manifest, folderOfPath(*options.manifestPath),
+                 interruptRequested);
+  } catch (const Failure& failure) {
+    return reportFailure(failure);
+  }
+  return kExitSuccess;
+}
+
+int runReplace(const CliOptions& options) {
+  const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
+  try {
+    replaceRows(options.archivePath, options.replacements, ripperMode, interruptRequested);
+  } catch (const Failure& failure) {
+    return reportFailure(failure);
+  }
+  return kExitSuccess;
+}
+
+}  // namespace zandrop::cli

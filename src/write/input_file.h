@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "write/layout_writer.h"
+
+namespace zandrop {
+
+// A regular file open for reading, to be put into an archive; closed with
+// the object.
+class InputFile {
+ public:
+  // Throws "Cannot open file <path>" when the file is missing, unreadable or
+  // not a regular file.
+  explicit InputFile(const std::string& path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  const std::string& path() const noexcept { return path_; }
+  int descriptor() const noexcept { return fd_; }
+  std::int64_t size() const noexcept { return size_; }
+
+  // Up to count bytes from the start of the file.
+  std::string head(std::size_t count) const;
+
+  // The whole file as an entry's stored bytes.
+  StoredBytes bytes(std::optional<std::byte> firstByte = std::nullopt) const {
+    return {fd_, 0, size_, firstByte};
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+};
+
+}  // namespace zandrop

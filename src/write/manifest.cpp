@@ -1,0 +1,204 @@
+#include "write/manifest.h"
+
+#include <charconv>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "archive/failure.h"
+#include "extract/copy_range.h"
+#include "extract/entry_name.h"
+#include "extract/output_file.h"
+#include "extract/payload.h"
+#include "write/input_file.h"
+
+namespace zandrop {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kWriteChunk = 256 * 1024;
+
+// JSON holds Unicode text only: a name that is not UTF-8 throws.
+std::string quoted(const std::string& text) { return Json(text).dump(); }
+
+void appendField(std::string& out, const char* key, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out += ", \"";
+  out += key;
+  out += "\": ";
+  out.append(digits, end);
+}
+
+void appendEntry(std::string& out, const ManifestEntry& entry) {
+  out += "  {\"slot\": ";
+  out += std::to_string(entry.slot);
+  if (entry.type) appendField(out, "type", *entry.type);
+  if (entry.originalSize) appendField(out, "original_size", *entry.originalSize);
+  if (entry.storedSize) appendField(out, "stored_size", *entry.storedSize);
+  out += ", \"file\": ";
+  out += quoted(entry.file);
+  if (entry.leadByte) appendField(out, "lead_byte", *entry.leadByte);
+  out += '}';
+}
+
+// A whole number from the manifest within [low, high], or a message saying
+// what it should have been.
+template <typename Number>
+std::optional<Number> readNumber(const Json& object, const char* key, long long low, long long high,
+                                 const std::string& where) {
+  const auto field = object.find(key);
+  if (field == object.end()) return std::nullopt;
+  const bool whole = field->is_number_integer();  // unsigned numbers count too
+  const bool inRange =
+      whole && (field->is_number_unsigned()
+                    ? field->get<unsigned long long>() <= static_cast<unsigned long long>(high)
+                    : field->get<long long>() >= low && field->get<long long>() <= high);
+  if (!inRange)
+    throw std::invalid_argument(where + ": \"" + key + "\" must be a whole number from " +
+                                std::to_string(low) + " to " + std::to_string(high));
+  return static_cast<Number>(field->get<long long>());
+}
+
+ManifestEntry readEntry(const Json& object, std::size_t index) {
+  const std::string where = "entries[" + std::to_string(index) + "]";
+  if (!object.is_object()) throw std::invalid_argument(where + " is not an object");
+  ManifestEntry entry;
+  const auto slot = readNumber<std::uint16_t>(object, "slot", 0, 65534, where);
+  if (!slot) throw std::invalid_argument(where + ": \"slot\" is missing");
+  entry.slot = *slot;
+  entry.type = readNumber<std::uint16_t>(object, "type", 0, 65535, where);
+  constexpr long long kInt32Min = std::numeric_limits<std::int32_t>::min();
+  constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
+  entry.originalSize =
+      readNumber<std::int32_t>(object, "original_size", kInt32Min, kInt32Max, where);
+  entry.storedSize = readNumber<std::int32_t>(object, "stored_size", kInt32Min, kInt32Max, where);
+  entry.leadByte = readNumber<std::uint8_t>(object, "lead_byte", 0, 255, where);
+  const auto file = object.find("file");
+  if (file == object.end()) throw std::invalid_argument(where + ": \"file\" is missing");
+  if (!file->is_string() || file->get_ref<const std::string&>().empty())
+    throw std::invalid_argument(where + ": \"file\" must be a file name");
+  entry.file = file->get<std::string>();
+  return entry;
+}
+
+std::string wholeFile(const std::string& path) {
+  const InputFile file(path);
+  std::string text(static_cast<std::size_t>(file.size()), '\0');
+  try {
+    readExactly(file.descriptor(), 0, std::as_writable_bytes(std::span(text)));
+  } catch (const Failure&) {
+    throw cannotOpenInput(path);
+  }
+  return text;
+}
+
+// Parses the manifest's text. Each entry is checked and taken out of the
+// document as soon as it is complete, so memory holds one entry in JSON form
+// at a time, however many the manifest lists.
+Manifest parseManifest(const std::string& text) {
+  Manifest manifest;
+  std::string topKey;
+  bool inEntries = false;
+  const auto takeEntries = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    using Event = Json::parse_event_t;
+    if (depth == 1 && event == Event::key) topKey = parsed.get<std::string>();
+    if (depth == 1 && event == Event::array_start) inEntries = topKey == "entries";
+    if (depth == 1 && event == Event::array_end) inEntries = false;
+    if (!inEntries || depth != 2) return true;
+    if (event == Event::object_start || event == Event::array_start) return true;
+    manifest.entries.push_back(readEntry(parsed, manifest.entries.size()));
+    return false;
+  };
+  const Json top = Json::parse(text, takeEntries);
+  if (!top.is_object())
+    throw std::invalid_argument("not a manifest: the text is not a JSON object");
+  const auto mode = top.find("mode");
+  if (mode == top.end()) throw std::invalid_argument("\"mode\" is missing");
+  if (*mode != "voice" && *mode != "ripper")
+    throw std::invalid_argument("\"mode\" must be \"voice\" or \"ripper\"");
+  manifest.ripperMode = *mode == "ripper";
+  const auto entries = top.find("entries");
+  if (entries == top.end()) throw std::invalid_argument("\"entries\" is missing");
+  if (!entries->is_array()) throw std::invalid_argument("\"entries\" must be an array");
+  if (const auto archive = top.find("archive"); archive != top.end() && archive->is_string())
+    manifest.archive = archive->get<std::string>();
+
+  for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
+    const ManifestEntry& entry = manifest.entries[i];
+    const std::string where = "entries[" + std::to_string(i) + "]";
+    if (i > 0 && entry.slot <= manifest.entries[i - 1].slot)
+      throw std::invalid_argument(
+          where + ": slot " + std::to_string(entry.slot) + " does not come after slot " +
+          std::to_string(manifest.entries[i - 1].slot) + ": slots must increase");
+    if (manifest.ripperMode && entry.leadByte)
+      throw std::invalid_argument(where + ": \"lead_byte\" belongs to voice manifests only");
+  }
+  return manifest;
+}
+
+}  // namespace
+
+ManifestEntry describeExtractedEntry(Archive& archive, std::uint16_t slot, std::int32_t offset,
+                                     const EntryHeader& header, const std::string& path,
+                                     bool ripperMode) {
+  ManifestEntry entry{
+      slot,        header.entryType, header.originalSize, header.storedSize, archiveFileName(path),
+      std::nullopt};
+  if (!ripperMode) {
+    std::byte first[1] = {};
+    archive.readAt(offset + kEntryHeaderSize, first);  // there: the entry was just extracted
+    entry.leadByte = std::to_integer<std::uint8_t>(first[0]);
+  }
+  return entry;
+}
+
+std::string manifestFileName(const std::string& archivePath) {
+  return archiveFileName(archivePath) + ".json";
+}
+
+void checkManifestName(const std::string& name) {
+  try {
+    quoted(name);
+  } catch (const Json::exception&) {
+    throw Failure(FailureKind::BadManifest,
+                  "a manifest cannot hold the name \"" + name + "\": it is not UTF-8 text");
+  }
+}
+
+void writeManifest(const Manifest& manifest, const std::string& path) {
+  OutputFile out(path);
+  std::string text = "{\"archive\": " + quoted(manifest.archive) + ", \"mode\": \"" +
+                     (manifest.ripperMode ? "ripper" : "voice") + "\", \"entries\": [";
+  // Written in pieces, so that memory does not grow with the entry count.
+  for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
+    text += i == 0 ? "\n" : ",\n";
+    appendEntry(text, manifest.entries[i]);
+    if (text.size() >= kWriteChunk) {
+      out.write(std::as_bytes(std::span(text)));
+      text.clear();
+    }
+  }
+  text += manifest.entries.empty() ? "]}\n" : "\n]}\n";
+  out.write(std::as_bytes(std::span(text)));
+  out.commit();
+}
+
+Manifest readManifest(const std::string& path) {
+  const std::string text = wholeFile(path);
+  try {
+    return parseManifest(text);
+  } catch (const Json::parse_error& error) {
+    // The library's text starts with its own error code in brackets.
+    std::string what = error.what();
+    if (const auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+    throw badManifest(path, "not JSON: " + what);
+  } catch (const Json::exception& error) {
+    throw badManifest(path, error.what());
+  } catch (const std::invalid_argument& problem) {
+    throw badManifest(path, problem.what());
+  }
+}
+
+}  // namespace zandrop

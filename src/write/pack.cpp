@@ -1,0 +1,66 @@
+#include "write/pack.h"
+
+#include <cstdint>
+
+#include "archive/failure.h"
+#include "extract/output_file.h"
+#include "write/input_file.h"
+#include "write/layout_writer.h"
+
+namespace zandrop {
+
+namespace {
+
+Failure emptyLeadFile(const std::string& path) {
+  return {FailureKind::InputFailed,
+          path + " is empty: it has no first byte for the manifest's lead_byte to replace"};
+}
+
+EntryHeader packedHeader(const ManifestEntry& entry, std::int64_t fileSize) {
+  const auto storedSize = static_cast<std::int32_t>(fileSize);  // the writer checks the range
+  EntryHeader header;
+  header.entryType = entry.type.value_or(0);
+  const bool edited = header.entryType == 0 && entry.storedSize && *entry.storedSize != fileSize;
+  header.originalSize = edited ? storedSize : entry.originalSize.value_or(storedSize);
+  return header;
+}
+
+}  // namespace
+
+void checkStop(const StopRequest& stopRequested) {
+  if (stopRequested && stopRequested()) throw interrupted();
+}
+
+void packFiles(const std::string& outputPath, const std::vector<std::string>& files,
+               const StopRequest& stopRequested) {
+  OutputFile out(outputPath);
+  LayoutWriter writer(out, static_cast<std::int64_t>(files.size()) - 1);
+  for (std::size_t slot = 0; slot < files.size(); ++slot) {
+    checkStop(stopRequested);
+    const InputFile file(files[slot]);
+    const auto size = static_cast<std::int32_t>(file.size());
+    writer.add(static_cast<std::uint16_t>(slot), {size, size, 0}, file.bytes());
+  }
+  writer.finish();
+  out.commit();
+}
+
+void packManifest(const std::string& outputPath, const Manifest& manifest,
+                  const std::string& folder, const StopRequest& stopRequested) {
+  OutputFile out(outputPath);
+  LayoutWriter writer(out, manifest.entries.empty() ? -1 : manifest.entries.back().slot);
+  for (const ManifestEntry& entry : manifest.entries) {
+    checkStop(stopRequested);
+    const InputFile file(entry.file.starts_with('/') ? entry.file : folder + entry.file);
+    std::optional<std::byte> firstByte;
+    if (!manifest.ripperMode && entry.leadByte) {
+      if (file.size() == 0) throw emptyLeadFile(file.path());
+      firstByte = static_cast<std::byte>(*entry.leadByte);
+    }
+    writer.add(entry.slot, packedHeader(entry, file.size()), file.bytes(firstByte));
+  }
+  writer.finish();
+  out.commit();
+}
+
+}  // namespace zandrop

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "write/manifest.h"
+
+namespace zandrop {
+
+// Asked before each entry; a true answer abandons the write with an
+// "interrupted" failure. May be empty.
+using StopRequest = std::function<bool()>;
+
+// Throws the "interrupted" failure when a stop is requested.
+void checkStop(const StopRequest& stopRequested);
+
+// Writes an archive holding files[i] at slot i, each file's bytes unchanged,
+// type 0, original size = stored size. The archive is written beside
+// outputPath and replaces it only when complete: on failure outputPath is
+// untouched and no temporary file is left.
+void packFiles(const std::string& outputPath, const std::vector<std::string>& files,
+               const StopRequest& stopRequested = {});
+
+// Writes the archive a manifest describes, each entry at its slot, its file
+// read relative to folder (which ends with "/"). In a voice manifest a
+// lead_byte replaces its file's first byte. The type defaults to 0. The
+// original size is kept, except that a type 0 entry whose file size differs
+// from its listed stored size (an edited file), and an entry without one,
+// get the new stored size. Written as safely as packFiles.
+void packManifest(const std::string& outputPath, const Manifest& manifest,
+                  const std::string& folder, const StopRequest& stopRequested = {});
+
+}  // namespace zandrop

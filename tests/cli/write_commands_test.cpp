@@ -1,0 +1,240 @@
+// zandrop-cli pack, replace and extract --manifest, end to end.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "archive/archive.h"
+#include "cli/run_cli.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
+
+namespace zandrop::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WriteCommandsTest : public ::testing::Test {
+ protected:
+  // Runs zandrop-cli and expects it to succeed silently.
+  void expectSuccess(const std::vector<std::string>& args) {
+    const CliResult result = runCli(args, scratch_);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+  }
+
+  TempDir scratch_;  // stdout and stderr captures
+  TempDir data_;     // archives
+  TempDir out_;      // extracted files and manifests
+};
+
+// Canonical, with an empty slot, headers that differ from the file sizes,
+// lead bytes other than "R" and an empty entry (ripper mode only).
+std::string canonicalArchive(bool withEmptyEntry) {
+  ArchiveBuilder builder;
+  builder.entry("\x01IFFone", 0, 7).empty().entry("XIFFtwo!", 4, 1000).entry("WIFF3", 65535, 5);
+  if (withEmptyEntry) builder.entry("", 2, 0);
+  return builder.stop().build();
+}
+
+TEST_F(WriteCommandsTest, ExtractWithManifestThenPackGivesTheArchiveBack) {
+  struct Case {
+    std::string name;
+    std::string archive;
+    std::vector<std::string> extractOptions;
+  };
+  const std::vector<Case> cases = {
+      {"VOICE.VOX", canonicalArchive(false), {}},
+      {"DATA.HQR", canonicalArchive(true), {"--ext", ".bin"}},
+      {"Voice.vox", canonicalArchive(false), {"--rows", "0-2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir out;
+    const std::string archive = data_.write(c.name, c.archive);
+    std::vector<std::string> args{"extract", archive, "-o", out.path().string(), "--manifest"};
+    args.insert(args.end(), c.extractOptions.begin(), c.extractOptions.end());
+    expectSuccess(args);
+    const std::string manifest = (out.path() / (c.name + ".json")).string();
+    const std::string packed = (data_.path() / "packed").string();
+    expectSuccess({"pack", packed, "--manifest", manifest});
+    EXPECT_TRUE(readFile(packed) == c.archive);
+  }
+}
+
+TEST_F(WriteCommandsTest, ManifestListsEachFileWrittenInOrder) {
+  const std::string archive = data_.write("VOICE.VOX", canonicalArchive(false));
+  expectSuccess({"extract", archive, "-o", out_.path().string(), "--manifest"});
+  EXPECT_EQ(readFile(out_.path() / "VOICE.VOX.json"),
+            "{\"archive\": \"VOICE.VOX\", \"mode\": \"voice\", \"entries\": [\n"
+            "  {\"slot\": 0, \"type\": 0, \"original_size\": 7, \"stored_size\": 7, \"file\": "
+            "\"VOICE.VOX_1.wav\", \"lead_byte\": 1},\n"
+            "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 8, \"file\": "
+            "\"VOICE.VOX_3.wav\", \"lead_byte\": 88},\n"
+            "  {\"slot\": 3, \"type\": 65535, \"original_size\": 5, \"stored_size\": 5, \"file\": "
+            "\"VOICE.VOX_4.wav\", \"lead_byte\": 87}\n"
+            "]}\n");
+
+  expectSuccess({"extract", archive, "-o", out_.path().string(), "--manifest", "--mode", "ripper",
+                 "--rows", "1"});
+  EXPECT_EQ(readFile(out_.path() / "VOICE.VOX.json"),
+            "{\"archive\": \"VOICE.VOX\", \"mode\": \"ripper\", \"entries\": [\n"
+            "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 8, \"file\": "
+            "\"VOICE.VOX_1.___\"}\n"
+            "]}\n");
+}
+
+// The voice workflow: extract, edit one WAV, pack. The edited entry gets
+// type 0's sizes from its new file, the others stay as they were.
+TEST_F(WriteCommandsTest, AnEditedFileIsPackedWithItsNewSize) {
+  const std::string archive = data_.write("VOICE.VOX", canonicalArchive(false));
+  expectSuccess({"extract", archive, "-o", out_.path().string(), "--manifest"});
+  std::ofstream(out_.path() / "VOICE.VOX_1.wav", std::ios::binary | std::ios::app) << "longer";
+  std::ofstream(out_.path() / "VOICE.VOX_3.wav", std::ios::binary | std::ios::app) << "!";
+  const std::string packed = (data_.path() / "NEW.VOX").string();
+  expectSuccess({"pack", packed, "--manifest", (out_.path() / "VOICE.VOX.json").string()});
+  EXPECT_EQ(readFile(packed), ArchiveBuilder()
+                                  .entry("\x01IFFonelonger", 0, 13)
+                                  .empty()
+                                  .entry("XIFFtwo!!", 4, 1000)  // not type 0: kept
+                                  .entry("WIFF3", 65535, 5)
+                                  .stop()
+                                  .build());
+}
+
+TEST_F(WriteCommandsTest, AFailedExtractionWritesNoManifest) {
+  const std::string archive = data_.write(
+      "BAD.VOX", ArchiveBuilder().entry("XIFFa").entryWithStoredSize("XIFFb", 999).stop().build());
+  for (const std::vector<std::string>& rows : {std::vector<std::string>{}, {"--rows", "0-1"}}) {
+    TempDir out;
+    std::vector<std::string> args{"extract", archive, "-o", out.path().string(), "--manifest"};
+    args.insert(args.end(), rows.begin(), rows.end());
+    EXPECT_EQ(runCli(args, scratch_).exitCode, 1);
+    const std::string goodFile = rows.empty() ? "BAD.VOX_1.wav" : "BAD.VOX_0.wav";
+    EXPECT_EQ(listFolder(out.path()), std::vector<std::string>{goodFile});
+  }
+}
+
+TEST_F(WriteCommandsTest, PackPutsFilesUnchangedIntoSlotsInOrder) {
+  const std::string a = data_.write("a.wav", "RIFFa");
+  const std::string dash = data_.write("-dash", "x");
+  const std::string output = (data_.path() / "out.vox").string();
+  expectSuccess({"pack", output, a, "--", dash});
+  EXPECT_EQ(readFile(output), ArchiveBuilder().entry("RIFFa", 0).entry("x", 0).stop().build());
+}
+
+// Every failure leaves an existing output as it was and no file beside it.
+TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
+  const std::string good = data_.write("good", "good");
+  const std::string manifest =
+      data_.write("m.json", R"({"mode": "ripper", "entries": [{"slot": 0, "file": "good"}]})");
+  const std::string unordered = data_.write(
+      "unordered.json",
+      R"({"mode": "ripper", "entries": [{"slot": 1, "file": "good"}, {"slot": 0, "file": "good"}]})");
+  const std::string output = data_.write("out.hqr", "the old archive");
+  struct Case {
+    std::string label;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errorContains;
+  };
+  const std::vector<Case> cases = {
+      {"no file", {"pack", output}, 2, "pack needs the files"},
+      {"files and a manifest", {"pack", output, good, "--manifest", manifest}, 2, "not both"},
+      {"missing file",
+       {"pack", output, good, good + ".missing"},
+       1,
+       "Cannot open file " + good + ".missing\n"},
+      {"manifest that is no JSON", {"pack", output, "--manifest", good}, 2, good + ": not JSON"},
+      {"slots that do not increase",
+       {"pack", output, "--manifest", unordered},
+       2,
+       "slots must increase"},
+      {"missing manifest", {"pack", output, "--manifest", good + ".json"}, 2, "Cannot open file"},
+  };
+  const std::vector<std::string> files = listFolder(data_.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CliResult result = runCli(c.args, scratch_);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_NE(result.err.find(c.errorContains), std::string::npos) << result.err;
+    EXPECT_EQ(readFile(output), "the old archive");
+    EXPECT_EQ(listFolder(data_.path()), files);
+  }
+}
+
+TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
+  const std::string archive = data_.write("VOICE.VOX", canonicalArchive(false));
+  const std::string wav = data_.write("new.wav", "RIFFnew");
+  const std::string text = data_.write("notes.txt", "notes");
+  struct Case {
+    std::string label;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"row out of range",
+       {"replace", archive, "--row", "3", wav},
+       2,
+       "zandrop-cli: row 3 does not exist: " + archive + " has 3 rows, numbered from 0\n"},
+      {"not a WAV file",
+       {"replace", archive, "--row", "0", text},
+       1,
+       "zandrop-cli: " + text + " is not a WAV file\n"},
+      {"missing file",
+       {"replace", archive, "--row", "0", wav + "x"},
+       1,
+       "zandrop-cli: Cannot open file " + wav + "x\n"},
+      {"no row", {"replace", archive}, 2, "zandrop-cli: replace needs at least one --row N FILE\n"},
+      {"row given twice",
+       {"replace", archive, "--row", "1", wav, "--row", "1", wav},
+       2,
+       "zandrop-cli: row 1 is given twice\n"},
+  };
+  const std::vector<std::string> files = listFolder(data_.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CliResult result = runCli(c.args, scratch_);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_TRUE(result.err.starts_with(c.error)) << result.err;
+    EXPECT_EQ(readFile(archive), canonicalArchive(false));
+    EXPECT_EQ(listFolder(data_.path()), files);
+  }
+  {
+    Archive held = openArchive(archive);
+    const CliResult result = runCli({"replace", archive, "--row", "0", wav}, scratch_);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "zandrop-cli: Cannot open file " + archive + "\n");
+  }
+
+  expectSuccess({"replace", archive, "--row", "2", wav, "--row", "0", wav});
+  EXPECT_EQ(readFile(archive), ArchiveBuilder()
+                                   .entry("\x01IFFnew", 0)
+                                   .empty()
+                                   .entry("XIFFtwo!", 4, 1000)
+                                   .entry("WIFFnew", 0)
+                                   .stop()
+                                   .build());
+  expectSuccess({"replace", archive, "--row", "1", text, "--mode", "ripper"});
+  EXPECT_EQ(readFile(archive), ArchiveBuilder()
+                                   .entry("\x01IFFnew", 0)
+                                   .empty()
+                                   .entry("notes", 0)
+                                   .entry("WIFFnew", 0)
+                                   .stop()
+                                   .build());
+}
+
+TEST_F(WriteCommandsTest, HelpShowsTheWritingCommands) {
+  const CliResult help = runCli({"pack", "--help"}, scratch_);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* usage :
+       {"zandrop-cli pack OUTPUT FILE...", "zandrop-cli pack OUTPUT --manifest MANIFEST",
+        "zandrop-cli replace ARCHIVE --row N FILE", "[--manifest]"})
+    EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
+}
+
+}  // namespace
+}  // namespace zandrop::test

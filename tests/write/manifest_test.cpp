@@ -1,0 +1,108 @@
+#include "write/manifest.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/failure.h"
+#include "support/temp_dir.h"
+
+namespace zandrop::test {
+namespace {
+
+TEST(ManifestTest, ReadsBackWhatItWrites) {
+  TempDir dir;
+  const Manifest written{
+      "SOUND \"1\".VOX",
+      false,
+      {{0, 0, 8, 8, "SOUND \"1\".VOX_1.wav", 88}, {7, 65535, -5, 0, "b c.wav", 0}}};
+  writeManifest(written, dir.folder() + "m.json");
+  EXPECT_EQ(readFile(dir.path() / "m.json"),
+            "{\"archive\": \"SOUND \\\"1\\\".VOX\", \"mode\": \"voice\", \"entries\": [\n"
+            "  {\"slot\": 0, \"type\": 0, \"original_size\": 8, \"stored_size\": 8, "
+            "\"file\": \"SOUND \\\"1\\\".VOX_1.wav\", \"lead_byte\": 88},\n"
+            "  {\"slot\": 7, \"type\": 65535, \"original_size\": -5, \"stored_size\": 0, "
+            "\"file\": \"b c.wav\", \"lead_byte\": 0}\n"
+            "]}\n");
+
+  const Manifest read = readManifest(dir.folder() + "m.json");
+  EXPECT_EQ(read.archive, written.archive);
+  EXPECT_FALSE(read.ripperMode);
+  ASSERT_EQ(read.entries.size(), 2u);
+  EXPECT_EQ(read.entries[1].slot, 7);
+  EXPECT_EQ(read.entries[1].type, 65535);
+  EXPECT_EQ(read.entries[1].originalSize, -5);
+  EXPECT_EQ(read.entries[1].storedSize, 0);
+  EXPECT_EQ(read.entries[1].file, "b c.wav");
+  EXPECT_EQ(read.entries[1].leadByte, 0);
+
+  writeManifest({"e", true, {}}, dir.folder() + "empty.json");
+  EXPECT_EQ(readFile(dir.path() / "empty.json"),
+            "{\"archive\": \"e\", \"mode\": \"ripper\", \"entries\": []}\n");
+  EXPECT_TRUE(readManifest(dir.folder() + "empty.json").entries.empty());
+}
+
+TEST(ManifestTest, OptionalFieldsStayUnsetAndUnknownKeysAreIgnored) {
+  TempDir dir;
+  const std::string path = dir.write(
+      "m.json",
+      R"({"mode": "ripper", "note": [1, {"slot": -1}], "entries": [{"slot": 3, "file": "x", "by": "me"}]})");
+  const Manifest manifest = readManifest(path);
+  ASSERT_EQ(manifest.entries.size(), 1u);
+  EXPECT_EQ(manifest.entries[0].slot, 3);
+  EXPECT_FALSE(manifest.entries[0].type || manifest.entries[0].originalSize ||
+               manifest.entries[0].storedSize || manifest.entries[0].leadByte);
+}
+
+TEST(ManifestTest, RefusesWhatDoesNotDescribeAnArchive) {
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"", "not JSON"},
+      {R"({"mode": "voice", "entries": [)", "not JSON"},
+      {R"([])", "not a JSON object"},
+      {R"({"entries": []})", "\"mode\" is missing"},
+      {R"({"mode": "loud", "entries": []})", "\"mode\" must be \"voice\" or \"ripper\""},
+      {R"({"mode": "voice"})", "\"entries\" is missing"},
+      {R"({"mode": "voice", "entries": {}})", "\"entries\" must be an array"},
+      {R"({"mode": "voice", "entries": [3]})", "entries[0] is not an object"},
+      {R"({"mode": "voice", "entries": [{"file": "a"}]})", "entries[0]: \"slot\" is missing"},
+      {R"({"mode": "voice", "entries": [{"slot": 0}]})", "entries[0]: \"file\" is missing"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": ""}]})",
+       "\"file\" must be a file name"},
+      {R"({"mode": "voice", "entries": [{"slot": 65535, "file": "a"}]})",
+       "\"slot\" must be a whole number from 0 to 65534"},
+      {R"({"mode": "voice", "entries": [{"slot": 1.5, "file": "a"}]})",
+       "\"slot\" must be a whole number"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "lead_byte": 256}]})",
+       "\"lead_byte\" must be a whole number from 0 to 255"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "original_size": 2147483648}]})",
+       "\"original_size\" must be"},
+      {R"({"mode": "voice", "entries": [{"slot": 2, "file": "a"}, {"slot": 2, "file": "b"}]})",
+       "entries[1]: slot 2 does not come after slot 2"},
+      {R"({"mode": "ripper", "entries": [{"slot": 0, "file": "a", "lead_byte": 1}]})",
+       "\"lead_byte\" belongs to voice manifests only"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = dir.write("m.json", c.text);
+    try {
+      readManifest(path);
+      ADD_FAILURE() << "accepted";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::BadManifest);
+      const std::string message = failure.what();
+      EXPECT_TRUE(message.starts_with(path + ": ")) << message;
+      EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(ManifestTest, NamesThatAreNotUtf8AreRefused) {
+  EXPECT_NO_THROW(checkManifestName("voix é.vox.wav"));
+  EXPECT_THROW(checkManifestName("bad\xff.vox"), Failure);
+}
+
+}  // namespace
+}  // namespace zandrop::test
