@@ -55,6 +55,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setAcceptDrops(true);
   buildControls();
   buildDialogs();
+  buildEntryMenu();
   setTabOrder();
   connectControls();
 }

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QEventLoop;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QPushButton;
 class QTreeView;
 
@@ -50,6 +53,8 @@ class MainWindow : public QWidget {
   void extractSelected();
   void playSelected();
   void runSelected();
+  // Replaces the one selected row's entry with a file the user chooses.
+  void replaceSelected();
 
   // Requests that running commands look at between entries.
   void requestCancel();
@@ -87,10 +92,14 @@ class MainWindow : public QWidget {
     QPushButton* extractAllButton = nullptr;
     QFileDialog* openArchiveDialog = nullptr;
     QFileDialog* outputFolderDialog = nullptr;
+    QFileDialog* replaceFileDialog = nullptr;
+    QMenu* entryMenu = nullptr;
+    QAction* replaceAction = nullptr;
   };
 
   void buildControls();
   void buildDialogs();
+  void buildEntryMenu();
   void setTabOrder();
   void connectControls();
   void connectCommand(QPushButton* button, void (MainWindow::*command)());
@@ -102,6 +111,7 @@ class MainWindow : public QWidget {
   void setBusy(bool busy);
 
   void loadEntryList();
+  void showEntryMenu(const QPoint& position);
   // Plays the selected rows in voice mode and opens them in ripper mode.
   void activateSelected();
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,9 +17,10 @@ namespace zandrop::test {
 
 namespace {
 
-// Every modal box that opens while this lives is noted and answered with OK a
-// few milliseconds later, so a command waiting on a box never hangs and a box
-// that should not have come still shows in the notes.
+// Every message box that opens while this lives is noted and answered with
+// OK a few milliseconds later, so a command waiting on a box never hangs and
+// a box that should not have come still shows in the notes. Other dialogs
+// are left a second for a DialogScript to answer, then noted and closed.
 class BoxAnswerer {
  public:
   BoxAnswerer() {
@@ -28,11 +30,20 @@ class BoxAnswerer {
   const QStringList& seen() const { return seen_; }
 
  private:
+  static constexpr qint64 kOtherDialogMs = 1000;
+
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == answered_) return;
-    answered_ = modal;
     auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+      if (modal != waitingFor_) {
+        waitingFor_ = modal;
+        waited_.start();
+      }
+      if (waited_.elapsed() < kOtherDialogMs) return;
+    }
+    answered_ = modal;
     seen_ << modal->objectName() + " \"" + modal->windowTitle() +
                  "\": " + (box ? box->text() : QString());
     if (box != nullptr && box->button(QMessageBox::Ok) != nullptr)
@@ -43,6 +54,8 @@ class BoxAnswerer {
 
   QTimer timer_;
   QPointer<QWidget> answered_;
+  QPointer<QWidget> waitingFor_;
+  QElapsedTimer waited_;
   QStringList seen_;
 };
 
