@@ -51,6 +51,19 @@ echo "Installing $(basename "$deb")"
       "/root/$(basename "$deb")"
 } >"$root/apt.log" 2>&1 || { cat "$root/apt.log" >&2; exit 1; }
 
+# A desktop has the freedesktop databases; with them the package's archive
+# types are registered, and Zandrop is their default program.
+{
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    xdg-utils shared-mime-info desktop-file-utils
+} >>"$root/apt.log" 2>&1 || { cat "$root/apt.log" >&2; exit 1; }
+for type in application/x-zandrop-vox application/x-zandrop-hqr; do
+  handler=$(in_root xdg-mime query default "$type")
+  [[ $handler == io.github.zandrop.Zandrop.desktop ]] ||
+    { echo "xdg-mime gives '$handler' for $type" >&2; exit 1; }
+done
+echo "archive types registered, opened by io.github.zandrop.Zandrop.desktop"
+
 # A two-entry voice archive: the offset table, then each entry's header and
 # stored bytes.
 python3 - "$root/root/voices.vox" <<'EOF'
