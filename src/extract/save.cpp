@@ -37,7 +37,7 @@ void copyLarge(Archive& archive, std::int64_t from, std::int64_t count, OutputFi
     const ssize_t copied =
         ::copy_file_range(archive.descriptor(), &inPos, out.descriptor(), nullptr, want, 0);
     if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0 && isOutputFull(errno)) throw streamWriteError();
+    if (copied < 0 && isOutputFull(errno)) throw streamWriteError(errno);
     if (copied < 0) return copyThroughBuffer(archive, inPos, count, out);
     if (copied == 0) throw streamReadError();  // the archive shrank
     count -= copied;

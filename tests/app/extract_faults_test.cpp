@@ -102,8 +102,8 @@ void ExtractFaultsTest::lockedArchiveIsReported() {
                          "echo locked; exec cat"});
   QVERIFY2(holder.waitForReadyRead(5000), "flock(1) did not take the lock");
   QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
-  const QString expected =
-      WindowDriver::errorBoxLine(QString::fromStdString("Cannot open file " + path + "."));
+  const QString expected = WindowDriver::errorBoxLine(
+      QString::fromStdString("Cannot open file " + path + " (Resource temporarily unavailable)."));
 
   for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
     const QStringList boxes = run(command);
@@ -122,7 +122,8 @@ void ExtractFaultsTest::missingOutputFolderIsReported() {
 
   const QStringList boxes = run(Command::ExtractAll);
   QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
-                      "Cannot create file " + missing + entryFile(1, ".wav") + "."))});
+                      "Cannot create file " + missing + entryFile(1, ".wav") +
+                      " (No such file or directory)."))});
   COMPARE_FILES(readFolder(out()), FileMap());
   QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 1"));
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
@@ -144,8 +145,9 @@ void ExtractFaultsTest::outputFolderRemovedDuringExtractAll() {
   const QString status = driver_->text("statusLabel");
   QVERIFY2(status.startsWith("Extracting file: "), qPrintable(status));
   const std::string failed = entryFile(status.mid(17).toInt(), ".wav");
-  QCOMPARE(boxes.first(), WindowDriver::errorBoxLine(QString::fromStdString(
-                              "Cannot create file " + folder.string() + "/" + failed + ".")));
+  QCOMPARE(boxes.first(), WindowDriver::errorBoxLine(
+                              QString::fromStdString("Cannot create file " + folder.string() + "/" +
+                                                     failed + " (No such file or directory).")));
   QVERIFY(!fs::exists(folder));
   COMPARE_FILES(readFolder(out()), FileMap());
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
@@ -192,8 +194,8 @@ void ExtractFaultsTest::archiveDeletedAfterListing() {
   fs::remove(path);
   for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
     const QStringList boxes = run(command);
-    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
-                        QString::fromStdString("Cannot open file " + path + "."))});
+    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
+                        "Cannot open file " + path + " (No such file or directory)."))});
     COMPARE_FILES(readFolder(out()), FileMap());
     QCOMPARE(driver_->controlStates(), kStatesAtRest);
   }

@@ -424,7 +424,8 @@ void PlayTest::archiveGoneShowsErrorBox() {
   const QString dialogs = rig_->play({}, &script);
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
-  QCOMPARE(text, QString::fromStdString("Cannot open file " + rig_->archivePath + "."));
+  QCOMPARE(text, QString::fromStdString("Cannot open file " + rig_->archivePath +
+                                        " (No such file or directory)."));
   QCOMPARE(rig_->tmp.folders(), QStringList());
   QVERIFY(rig_->driver.control<QPushButton>("playButton")->isEnabled());
   QCOMPARE(describe(playedSinceStart()), QString());
