@@ -73,6 +73,9 @@ void MainWindow::playSelected() {
   paintNow();
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  // A row that cannot be played is passed by without a message, as a sound
+  // the player cannot load is: it is a preview, and no file the user keeps
+  // goes missing.
   forEachSelectedRow(
       "Playing file: ", 1, [this] { return stopAllRequested_; },
       [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {

@@ -31,6 +31,8 @@ class ExtractFaultsTest : public QObject {
   void missingOutputFolderIsReported();
   void outputFolderRemovedDuringExtractAll();
   void archiveCutShortAfterListing();
+  void failedRowsEndWithOneBox_data();
+  void failedRowsEndWithOneBox();
   void archiveDeletedAfterListing();
   void extensionWithSlash_data();
   void extensionWithSlash();
@@ -167,7 +169,8 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
   driver_->selectRows({0, 1, 2, 3, 4});
   {
     const QStringList boxes = run(Command::ExtractSelected);
-    QCOMPARE(boxes, QStringList());
+    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
+                        "2 of the 5 selected entries could not be written. Stream read error.")});
   }
   COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(0, ".wav"), voice(payloads[0])},
                                             {entryFile(1, ".wav"), voice(payloads[1])},
@@ -184,6 +187,53 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
                                             {entryFile(2, ".wav"), voice(payloads[1])},
                                             {entryFile(3, ".wav"), voice(payloads[2])},
                                             {entryFile(4, ".wav"), older}}));
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractFaultsTest::failedRowsEndWithOneBox_data() {
+  QTest::addColumn<QList<int>>("rows");
+  QTest::addColumn<bool>("folderMissing");
+  QTest::addColumn<QList<int>>("written");  // rows whose files are written
+  QTest::addColumn<QString>("message");     // "%1": the output folder
+  // Row 1's stored size runs past the end of the archive.
+  QTest::newRow("the middle of three rows fails")
+      << QList<int>{0, 1, 2} << false << QList<int>{0, 2}
+      << "1 of the 3 selected entries could not be written. Stream read error.";
+  QTest::newRow("the one selected row fails")
+      << QList<int>{1} << false << QList<int>{}
+      << "The selected entry could not be written. Stream read error.";
+  QTest::newRow("every row fails: the output folder is missing")
+      << QList<int>{0, 2} << true << QList<int>{}
+      << "2 of the 2 selected entries could not be written. Cannot create file "
+         "%1VOICE.VOX_0.wav (No such file or directory).";
+}
+
+void ExtractFaultsTest::failedRowsEndWithOneBox() {
+  QFETCH(QList<int>, rows);
+  QFETCH(bool, folderMissing);
+  QFETCH(QList<int>, written);
+  QFETCH(QString, message);
+  const std::vector<std::string> payloads = smallPayloads(3);
+  driver_->open(writeArchive(ArchiveBuilder()
+                                 .entry(payloads[0])
+                                 .entryWithStoredSize(payloads[1], 1 << 20)
+                                 .entry(payloads[2])
+                                 .stop()
+                                 .build()));
+  const std::string older = "row 1 as written before";
+  outDir_->write(entryFile(1, ".wav"), older);
+  const std::string folder = folderMissing ? outDir_->folder() + "missing/" : outDir_->folder();
+  driver_->setOutputFolder(folder);
+  driver_->selectRows(rows);
+
+  const QStringList boxes = run(Command::ExtractSelected);
+  QCOMPARE(boxes,
+           QStringList{WindowDriver::errorBoxLine(message.arg(QString::fromStdString(folder)))});
+  FileMap expected = {{entryFile(1, ".wav"), older}};
+  for (int row : written)
+    expected[entryFile(row, ".wav")] = voice(payloads[static_cast<std::size_t>(row)]);
+  COMPARE_FILES(readFolder(out()), expected);
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
 }
 

@@ -207,24 +207,7 @@ void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
 void ExtractTest::quietEndings_data() {
   QTest::addColumn<QuietCase>("testCase");
   const std::vector<std::string> payloads = smallPayloads(3);
-  const std::string threeWithBadMiddle = ArchiveBuilder()
-                                             .entry(payloads[0])
-                                             .entryWithStoredSize(payloads[1], 1 << 20)
-                                             .entry(payloads[2])
-                                             .stop()
-                                             .build();
   const std::string noEntries = ArchiveBuilder().empty().stop().build();
-  const FileMap olderSecond = {{entryFile(1, ".wav"), "row 1 as written before"}};
-
-  QTest::newRow("selected: the middle of three rows fails")
-      << QuietCase{Command::ExtractSelected,
-                   threeWithBadMiddle,
-                   {0, 1, 2},
-                   olderSecond,
-                   {{entryFile(0, ".wav"), voice(payloads[0])},
-                    {entryFile(1, ".wav"), "row 1 as written before"},
-                    {entryFile(2, ".wav"), voice(payloads[2])}},
-                   "Done..."};
   QTest::newRow("selected: no row selected")
       << QuietCase{Command::ExtractSelected, archiveOf(payloads), {}, {}, {}, "Done..."};
   QTest::newRow("selected: empty list")

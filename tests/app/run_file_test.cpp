@@ -108,6 +108,7 @@ class RunFileTest : public QObject {
   void handsFilesOverOneAtATime();
   void pathReachesHandlerWhole_data();
   void pathReachesHandlerWhole();
+  void unwrittenRowsEndWithOneBox();
 
  private:
   // Writes a voice archive of count WAVs, lists it and selects rows.
@@ -262,6 +263,21 @@ void RunFileTest::pathReachesHandlerWhole() {
   QVERIFY2(problem.isEmpty(), qPrintable(problem));
   QCOMPARE(desktop->handedOver(), QStringList({expected}));
   QCOMPARE(readFile(expected.toStdString()), wav(0));
+}
+
+void RunFileTest::unwrittenRowsEndWithOneBox() {
+  const fs::path missing = work_->path() / "missing";
+  driver_->setOutputFolder(missing.string());
+  open("VOICES.VOX", 2, {0, 1});
+
+  const QStringList boxes = driver_->clickAnsweringBoxes("runFileButton");
+
+  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
+                      "2 of the 2 selected entries could not be written. Cannot create file " +
+                      (missing / "VOICES.VOX_0.wav").string() + " (No such file or directory)."))});
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(desktop->handedOver(), QStringList());
+  QVERIFY(!fs::exists(missing));
 }
 
 }  // namespace zandrop::test
