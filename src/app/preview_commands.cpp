@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/entry_list_model.h"
+#include "app/error_box.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/failure.h"
@@ -94,7 +95,12 @@ void MainWindow::playSelected() {
 void MainWindow::runSelected() {
   writeSelectedRows([this](const QString& path) {
     stopCurrentRequested_ = false;
-    openWithAssociatedProgram(path, QString(), QString(), kShowCommand);
+    if (!openWithAssociatedProgram(path, QString(), QString(), kShowCommand)) {
+      // Nothing opened, so there is nothing to wait for: the file is written
+      // and the run goes on with the next row.
+      showErrorBox(this, "No program is associated with the type of the file " + path);
+      return;
+    }
     waitUntil([this] { return stopCurrentRequested_; }, kFlagPollMs);
   });
 }

@@ -109,6 +109,7 @@ class RunFileTest : public QObject {
   void pathReachesHandlerWhole_data();
   void pathReachesHandlerWhole();
   void unwrittenRowsEndWithOneBox();
+  void typeWithoutProgramIsReportedAndNotWaitedFor();
 
  private:
   // Writes a voice archive of count WAVs, lists it and selects rows.
@@ -128,12 +129,16 @@ void RunFileTest::initTestCase() {
   QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
   QVERIFY2(!QStandardPaths::findExecutable("xdg-open").isEmpty(),
            "xdg-open (Debian package xdg-utils) is needed");
-  // The association must resolve before the window is tested through it.
-  QProcess query;
-  query.start("xdg-mime", {"query", "default", "audio/x-wav"});
-  QVERIFY(query.waitForFinished(10000));
-  QCOMPARE(QString::fromUtf8(query.readAllStandardOutput()).trimmed(),
-           QString("zandrop-test.desktop"));
+  // The association must resolve before the window is tested through it,
+  // and plain binary files must have no program.
+  const auto defaultFor = [](const QString& type) {
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", type});
+    query.waitForFinished(10000);
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+  };
+  QCOMPARE(defaultFor("audio/x-wav"), QString("zandrop-test.desktop"));
+  QCOMPARE(defaultFor("application/octet-stream"), QString());
 }
 
 void RunFileTest::init() {
@@ -278,6 +283,46 @@ void RunFileTest::unwrittenRowsEndWithOneBox() {
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QCOMPARE(desktop->handedOver(), QStringList());
   QVERIFY(!fs::exists(missing));
+}
+
+void RunFileTest::typeWithoutProgramIsReportedAndNotWaitedFor() {
+  const fs::path out = work_->path() / "out";
+  fs::create_directory(out);
+  driver_->setOutputFolder(out.string());
+  ArchiveBuilder archive;
+  archive.entry(pattern(600)).entry(pattern(700)).stop();
+  archivePath_ = work_->write("DATA.HQR", archive.build());
+  driver_->open(archivePath_);
+  driver_->setRipperMode(true);
+  driver_->setExtension(".bin");
+  driver_->selectRows({0, 1});
+
+  // Nothing is open, so no row may wait for Stop current; one that does is
+  // noted and let go.
+  QStringList problems;
+  QElapsedTimer clock;
+  clock.start();
+  const WhileCommandRuns ticker(
+      driver_->window(),
+      [&] {
+        if (clock.elapsed() < kHandOverLimitMs || QApplication::activeModalWidget() != nullptr)
+          return;
+        problems << "the run waited for Stop current";
+        clock.restart();
+        driver_->click("stopCurrentButton");
+      },
+      20);
+  const QStringList boxes = driver_->clickAnsweringBoxes("runFileButton");
+
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  const auto noProgram = [&](const char* name) {
+    return WindowDriver::errorBoxLine(QString::fromStdString(
+        "No program is associated with the type of the file " + (out / name).string() + "."));
+  };
+  QCOMPARE(boxes, QStringList({noProgram("DATA.HQR_0.bin"), noProgram("DATA.HQR_1.bin")}));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(desktop->handedOver(), QStringList());
+  QCOMPARE(listFolder(out), std::vector<std::string>({"DATA.HQR_0.bin", "DATA.HQR_1.bin"}));
 }
 
 }  // namespace zandrop::test
