@@ -86,9 +86,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A running command is never cut short: the window closes once it ends.
+  // A running command is asked to stop at its next check, as Cancel, Stop
+  // all and Stop current ask it; the window closes once it has ended, so no
+  // file is left half written.
   if (commandRunning()) {
     closeRequested_ = true;
+    cancelRequested_ = true;
+    stopCurrentRequested_ = true;
+    stopAll();
     event->ignore();
     return;
   }
@@ -163,7 +168,7 @@ MainWindow::RowOutcome MainWindow::forEachSelectedRow(const QString& statusText,
   const int rowCount = entries.count();
   RowOutcome outcome;
   for (int row = 0; row < rowCount && row < entries.count(); ++row) {
-    if (stopRequested && stopRequested()) break;
+    if (closeRequested_ || (stopRequested && stopRequested())) break;
     if (paintDue()) paintNow();
     if (!ui_.entryView->selectionModel()->isRowSelected(row, {})) continue;
     setStatus(statusText + QString::number(row + numberShown));

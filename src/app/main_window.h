@@ -126,7 +126,8 @@ class MainWindow : public QWidget {
   // Visits the selected rows in row order with the row count taken once.
   // Each gets the status line statusText + (row index + numberShown) and the
   // offset and stored size its texts show; a row whose step fails is
-  // skipped, and the others still follow.
+  // skipped, and the others still follow. A close of the window ends the
+  // visit before the next row.
   using RowStep =
       std::function<void(std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize)>;
   RowOutcome forEachSelectedRow(const QString& statusText, int numberShown,

@@ -50,6 +50,7 @@ class ExtractTest : public QObject {
   void cancelStopsExtractAllAfterAContiguousRun();
   void quietEndings_data();
   void quietEndings();
+  void closingStopsExtractAll();
   void modeToggledDuringExtractAllSwitchesOnce();
 
  private:
@@ -232,6 +233,29 @@ void ExtractTest::quietEndings() {
   COMPARE_FILES(readFolder(out()), testCase.after);
   QCOMPARE(driver_->text("statusLabel"), testCase.status);
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractTest::closingStopsExtractAll() {
+  constexpr int kTotal = 20000;
+  const std::vector<std::string> payloads = smallPayloads(kTotal);
+  driver_->open(writeArchive(archiveOf(payloads)));
+  OnceDuringCommand close(
+      driver_->window(), [&] { return fs::exists(out() / entryFile(1, ".wav")); },
+      [&] { driver_->window().close(); });
+
+  const QStringList boxes = run(Command::ExtractAll);
+  QVERIFY2(close.done(), "Extract all ended before the window could be closed");
+
+  // The run stopped at its next check: whole files only, and far from all.
+  const FileMap written = readFolder(out());
+  const int count = static_cast<int>(written.size());
+  QVERIFY2(count >= 1 && count < kTotal / 2, qPrintable(QString("%1 files written").arg(count)));
+  FileMap expected;
+  for (int number = 1; number <= count; ++number)
+    expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
+  COMPARE_FILES(written, expected);
+  QCOMPARE(boxes, QStringList());
+  QTRY_VERIFY(!driver_->window().isVisible());
 }
 
 void ExtractTest::modeToggledDuringExtractAllSwitchesOnce() {

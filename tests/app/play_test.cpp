@@ -182,6 +182,7 @@ class PlayTest : public QObject {
   void playsSelectedRowsInRowOrder();
   void stopCurrentEndsOnlyTheCurrentSound();
   void stopAllEndsTheRun();
+  void closingEndsTheRun();
   void unplayableRowIsSkipped_data();
   void unplayableRowIsSkipped();
   void controlsWhilePlaying();
@@ -200,14 +201,18 @@ class PlayTest : public QObject {
   // that is once the sound of that value is being played. When none comes
   // within the limit it notes so and stops the run.
   std::function<void()> clickWhenPlaying(QPushButton* button, std::int16_t value) {
+    return whenPlaying(value, [button] { button->click(); });
+  }
+  // The same with any action.
+  std::function<void()> whenPlaying(std::int16_t value, std::function<void()> action) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    return [this, button, value, clock, done = false]() mutable {
+    return [this, action = std::move(action), value, clock, done = false]() mutable {
       if (done) return;
       for (const Played& run : playedRuns(disk_.since(start_))) {
         if (run.value != value) continue;
         done = true;
-        button->click();
+        action();
         return;
       }
       if (clock->elapsed() > 5000) {
@@ -326,6 +331,26 @@ void PlayTest::stopAllEndsTheRun() {
   start_ = disk_.size();
   QVERIFY(rig_->play().isEmpty());
   QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
+}
+
+void PlayTest::closingEndsTheRun() {
+  rig_->open("SOUNDS.VOX",
+             ArchiveBuilder()
+                 .entry(asStored(tone(1000, 8000)))
+                 .entry(asStored(tone(-2000, 2400)))
+                 .stop()
+                 .build(),
+             {0, 1});
+
+  QVERIFY(rig_->play(whenPlaying(1000, [this] { rig_->driver.window().close(); })).isEmpty());
+
+  // The sound stopped at once and the next one never started.
+  QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
+  const std::vector<Played> played = playedSinceStart();
+  QVERIFY2(played.size() == 1 && played[0].value == 1000 && played[0].count < 8000,
+           qPrintable("played " + describe(played)));
+  QCOMPARE(rig_->tmp.folders(), QStringList());
+  QTRY_VERIFY(!rig_->driver.window().isVisible());
 }
 
 void PlayTest::unplayableRowIsSkipped_data() {

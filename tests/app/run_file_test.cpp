@@ -110,6 +110,7 @@ class RunFileTest : public QObject {
   void pathReachesHandlerWhole();
   void unwrittenRowsEndWithOneBox();
   void typeWithoutProgramIsReportedAndNotWaitedFor();
+  void closingEndsTheWait();
 
  private:
   // Writes a voice archive of count WAVs, lists it and selects rows.
@@ -323,6 +324,38 @@ void RunFileTest::typeWithoutProgramIsReportedAndNotWaitedFor() {
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QCOMPARE(desktop->handedOver(), QStringList());
   QCOMPARE(listFolder(out), std::vector<std::string>({"DATA.HQR_0.bin", "DATA.HQR_1.bin"}));
+}
+
+void RunFileTest::closingEndsTheWait() {
+  const fs::path out = work_->path() / "out";
+  fs::create_directory(out);
+  driver_->setOutputFolder(out.string());
+  open("VOICES.VOX", 3, {0, 1, 2});
+
+  // The window is closed once the first file has reached the handler. A run
+  // that still waits long after is noted and let go with Stop current.
+  QString problem;
+  QElapsedTimer clock;
+  clock.start();
+  bool closed = false;
+  const QString dialogs = runFilesWhile([&] {
+    if (!closed && !desktop->handedOver().isEmpty()) {
+      closed = true;
+      clock.restart();
+      driver_->window().close();
+    } else if (clock.elapsed() > kHandOverLimitMs) {
+      problem = closed ? "the run went on after the close" : "the file never reached the handler";
+      clock.restart();
+      driver_->click("stopCurrentButton");
+    }
+  });
+
+  QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  QCOMPARE(desktop->handedOver(),
+           QStringList({QString::fromStdString((out / "VOICES.VOX_0.wav").string())}));
+  QCOMPARE(listFolder(out), std::vector<std::string>({"VOICES.VOX_0.wav"}));
+  QTRY_VERIFY(!driver_->window().isVisible());
 }
 
 }  // namespace zandrop::test
