@@ -298,8 +298,14 @@ main() {
   local wait_cpu=$(dirname "$WINDOW_BENCH")/wait_cpu
   if [[ -x $wait_cpu ]]; then
     echo
-    echo "window, processor use while waiting (offscreen):"
-    QT_QPA_PLATFORM=offscreen "$wait_cpu" 2>/dev/null
+    # Run 1 file hands its file to the desktop, which needs an X server.
+    if command -v xvfb-run >/dev/null; then
+      echo "window, processor use while waiting (virtual X server):"
+      QT_QPA_PLATFORM=xcb xvfb-run -a "$wait_cpu" 2>/dev/null
+    else
+      echo "window, processor use while waiting (offscreen):"
+      QT_QPA_PLATFORM=offscreen "$wait_cpu" 2>/dev/null
+    fi
   fi
   echo "(rounds: small $ROUNDS_SMALL, big $ROUNDS_BIG, list $LIST_RUNS; warm page cache)"
 }

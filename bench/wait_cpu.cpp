@@ -1,15 +1,21 @@
 // Measures the window's processor use while "Play selected" waits for a
 // 5-second sound and while "Run 1 file" waits 5 seconds for "Stop current".
 // Sound goes to SDL's disk driver writing to /dev/null, which plays in real
-// time without a sound card. Usage: QT_QPA_PLATFORM=offscreen wait_cpu
+// time without a sound card. Run 1 file hands its WAV to the desktop, which
+// needs an X server: the program installs a desktop program for WAV files
+// that does nothing. Usage: xvfb-run -a wait_cpu (or QT_QPA_PLATFORM=offscreen
+// wait_cpu, where Run 1 file reports that nothing can open the file and is
+// not measured).
 
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -61,11 +67,27 @@ void report(const char* label, Command command) {
               cpu, 100.0 * cpu / seconds);
 }
 
+// A desktop whose program for WAV files does nothing and ends at once.
+void installWavProgram(const QString& root) {
+  QDir().mkpath(root + "/data/applications");
+  QDir().mkpath(root + "/config");
+  std::ofstream((root + "/data/applications/wait-cpu.desktop").toStdString())
+      << "[Desktop Entry]\nType=Application\nName=wait_cpu\nExec=true %f\n"
+         "MimeType=audio/x-wav;audio/wav;\n";
+  std::ofstream((root + "/config/mimeapps.list").toStdString())
+      << "[Default Applications]\naudio/x-wav=wait-cpu.desktop\naudio/wav=wait-cpu.desktop\n";
+  setenv("XDG_DATA_HOME", (root + "/data").toLocal8Bit().constData(), 1);
+  setenv("XDG_CONFIG_HOME", (root + "/config").toLocal8Bit().constData(), 1);
+  setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "disk", 0);
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+  QTemporaryDir desktop;
+  installWavProgram(desktop.path());
   QApplication application(argc, argv);
   QTemporaryDir work;
   const QString archive = work.path() + "/WAIT.VOX";
@@ -81,6 +103,18 @@ int main(int argc, char** argv) {
 
   report("Play selected, 5 s sound", [&] { form.playSelected(); });
   QTimer::singleShot(5000, &form, [&] { form.stopCurrent(); });
+  // Where the desktop cannot open the file the run says so in a box: that
+  // box is answered, and the run has not waited.
+  bool noProgram = false;
+  QTimer answerBox;
+  QObject::connect(&answerBox, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      noProgram = true;
+      box->accept();
+    }
+  });
+  answerBox.start(50);
   report("Run 1 file, 5 s until Stop current", [&] { form.runSelected(); });
+  if (noProgram) std::printf("  (not measured: nothing could open the file on this platform)\n");
   return 0;
 }

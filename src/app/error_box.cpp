@@ -13,7 +13,10 @@ QString applicationTitle() {
 }
 
 QString errorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QChar('.')) return message + '.';
+  // A message that ends with the system's reason in brackets ends its
+  // sentence there too.
+  if (!message.isEmpty() && (message.back() > QChar('.') || message.back() == QChar(')')))
+    return message + '.';
   return message;
 }
 

@@ -11,7 +11,7 @@ namespace zandrop {
 QString applicationTitle();
 
 // A message as the error box shows it: with "." appended when its last
-// character sorts after ".".
+// character sorts after ".", or is the ")" that closes a reason.
 QString errorBoxText(const QString& message);
 
 // The modal error box: critical icon, one OK button, the application title.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/error_box.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/table_walk.h"
@@ -88,12 +89,25 @@ void MainWindow::writeSelectedRows(const std::function<void(const QString& path)
   checkSuffix(currentTarget(outputFolder_).suffix);
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
-  forEachSelectedRow("Extracting file: ", 0, {},
-                     [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-                       const QString path = writeEntry(archive, entryOffset, storedSize, row);
-                       if (afterWrite) afterWrite(path);
-                     });
+  const RowOutcome outcome =
+      forEachSelectedRow("Extracting file: ", 0, {},
+                         [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
+                           const QString path = writeEntry(archive, entryOffset, storedSize, row);
+                           if (afterWrite) afterWrite(path);
+                         });
   setStatus("Done...");
+  // The rows that failed were skipped so that the others were written; one
+  // box at the end says that files are missing, and why the first is.
+  if (outcome.failed > 0) showErrorBox(this, unwrittenRowsMessage(outcome));
+}
+
+QString MainWindow::unwrittenRowsMessage(const RowOutcome& outcome) {
+  const QString count = outcome.visited == 1
+                            ? QStringLiteral("The selected entry could not be written.")
+                            : QStringLiteral("%1 of the %2 selected entries could not be written.")
+                                  .arg(outcome.failed)
+                                  .arg(outcome.visited);
+  return count + ' ' + outcome.firstFailure;
 }
 
 }  // namespace zandrop

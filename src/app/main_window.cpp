@@ -92,9 +92,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A running command is never cut short: the window closes once it ends.
+  // A running command is asked to stop at its next check, as Cancel, Stop
+  // all and Stop current ask it; the window closes once it has ended, so no
+  // file is left half written.
   if (commandRunning()) {
     closeRequested_ = true;
+    cancelRequested_ = true;
+    stopCurrentRequested_ = true;
+    stopAll();
     event->ignore();
     return;
   }
@@ -162,26 +167,30 @@ void MainWindow::pumpMessages() {
   lastPump_.start();
 }
 
-void MainWindow::forEachSelectedRow(const QString& statusText, int numberShown,
-                                    const std::function<bool()>& stopRequested,
-                                    const RowStep& step) {
+MainWindow::RowOutcome MainWindow::forEachSelectedRow(const QString& statusText, int numberShown,
+                                                      const std::function<bool()>& stopRequested,
+                                                      const RowStep& step) {
   // The count is taken once; a walk never gives more than 65,536 rows, so
   // every row index fits a 16-bit entry number.
   const EntryListModel& entries = *ui_.entryModel;
   const int rowCount = entries.count();
+  RowOutcome outcome;
   for (int row = 0; row < rowCount && row < entries.count(); ++row) {
-    if (stopRequested && stopRequested()) break;
+    if (closeRequested_ || (stopRequested && stopRequested())) break;
     if (paintDue()) paintNow();
     if (!ui_.entryView->selectionModel()->isRowSelected(row, {})) continue;
     setStatus(statusText + QString::number(row + numberShown));
     if (paintDue()) paintNow();
+    ++outcome.visited;
     try {
       step(static_cast<std::uint16_t>(row), strToInt32(entries.subItemText(row, 0).toStdString()),
            strToInt32(entries.subItemText(row, 1).toStdString()));
-    } catch (const Failure&) {
-      // A failing row is skipped without a message; the others still follow.
+    } catch (const Failure& failure) {
+      // The row is skipped; the others still follow.
+      if (outcome.failed++ == 0) outcome.firstFailure = QString::fromLocal8Bit(failure.what());
     }
   }
+  return outcome;
 }
 
 }  // namespace zandrop

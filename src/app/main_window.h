@@ -133,14 +133,25 @@ class MainWindow : public QWidget {
   void paintNow();
   void pumpMessages();
 
+  // What became of the selected rows of a run.
+  struct RowOutcome {
+    int visited = 0;       // selected rows whose step was taken
+    int failed = 0;        // of those, rows whose step failed
+    QString firstFailure;  // the message of the first failure
+  };
+
   // Visits the selected rows in row order with the row count taken once.
   // Each gets the status line statusText + (row index + numberShown) and the
   // offset and stored size its texts show; a row whose step fails is
-  // skipped without a message.
+  // skipped, and the others still follow. A close of the window ends the
+  // visit before the next row.
   using RowStep =
       std::function<void(std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize)>;
-  void forEachSelectedRow(const QString& statusText, int numberShown,
-                          const std::function<bool()>& stopRequested, const RowStep& step);
+  RowOutcome forEachSelectedRow(const QString& statusText, int numberShown,
+                                const std::function<bool()>& stopRequested, const RowStep& step);
+  // "2 of the 3 selected entries could not be written." and the first
+  // failure's message.
+  static QString unwrittenRowsMessage(const RowOutcome& outcome);
 
   // Handles input until done() is true, looking again every pollMs
   // milliseconds and whenever endWait() is called.

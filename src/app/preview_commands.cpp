@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/entry_list_model.h"
+#include "app/error_box.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/failure.h"
@@ -73,6 +74,9 @@ void MainWindow::playSelected() {
   paintNow();
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  // A row that cannot be played is passed by without a message, as a sound
+  // the player cannot load is: it is a preview, and no file the user keeps
+  // goes missing.
   forEachSelectedRow(
       "Playing file: ", 1, [this] { return stopAllRequested_; },
       [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
@@ -91,7 +95,12 @@ void MainWindow::playSelected() {
 void MainWindow::runSelected() {
   writeSelectedRows([this](const QString& path) {
     stopCurrentRequested_ = false;
-    openWithAssociatedProgram(path, QString(), QString(), kShowCommand);
+    if (!openWithAssociatedProgram(path, QString(), QString(), kShowCommand)) {
+      // Nothing opened, so there is nothing to wait for: the file is written
+      // and the run goes on with the next row.
+      showErrorBox(this, "No program is associated with the type of the file " + path);
+      return;
+    }
     waitUntil([this] { return stopCurrentRequested_; }, kFlagPollMs);
   });
 }

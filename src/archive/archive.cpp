@@ -110,11 +110,16 @@ std::size_t Archive::readTableAt(std::int64_t pos, std::span<std::byte> out) {
 Archive openArchive(const std::string& path) {
   // O_NONBLOCK keeps a FIFO from blocking the open; only regular files pass.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw cannotOpenFile(path);
+  if (fd < 0) throw cannotOpenFile(path, errno);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  const bool opened =
+      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (!opened) {
+    // A folder has a reason of its own; a device, FIFO or socket none.
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? errno : 0;
     ::close(fd);
-    throw cannotOpenFile(path);
+    if (error == EWOULDBLOCK) throw archiveInUse(path);
+    throw cannotOpenFile(path, error);
   }
   return Archive(path, fd, static_cast<std::int64_t>(info.st_size));
 }

@@ -1,18 +1,31 @@
 #include "archive/failure.h"
 
+#include <system_error>
+
 namespace zandrop {
 
-Failure cannotOpenFile(const std::string& path) {
-  return {FailureKind::OpenFailed, "Cannot open file " + path};
+namespace {
+
+std::string withReason(std::string message, int error) {
+  if (error != 0) message += " (" + std::generic_category().message(error) + ")";
+  return message;
 }
 
-Failure cannotCreateFile(const std::string& path) {
-  return {FailureKind::CreateFailed, "Cannot create file " + path};
+}  // namespace
+
+Failure cannotOpenFile(const std::string& path, int error) {
+  return {FailureKind::OpenFailed, withReason("Cannot open file " + path, error)};
+}
+
+Failure cannotCreateFile(const std::string& path, int error) {
+  return {FailureKind::CreateFailed, withReason("Cannot create file " + path, error)};
 }
 
 Failure streamReadError() { return {FailureKind::ReadFailed, "Stream read error"}; }
 
-Failure streamWriteError() { return {FailureKind::WriteFailed, "Stream write error"}; }
+Failure streamWriteError(int error) {
+  return {FailureKind::WriteFailed, withReason("Stream write error", error)};
+}
 
 Failure outOfMemoryWhileExpanding() {
   return {FailureKind::OutOfMemory, "Out of memory while expanding memory stream"};
@@ -33,8 +46,12 @@ Failure notAValidInteger(const std::string& text) {
   return {FailureKind::InvalidInteger, "'" + text + "' is not a valid integer value"};
 }
 
-Failure cannotOpenInput(const std::string& path) {
-  return {FailureKind::InputFailed, "Cannot open file " + path};
+Failure cannotOpenInput(const std::string& path, int error) {
+  return {FailureKind::InputFailed, withReason("Cannot open file " + path, error)};
+}
+
+Failure archiveInUse(const std::string& path) {
+  return {FailureKind::OpenFailed, "Cannot open file " + path + " (in use by another program)"};
 }
 
 Failure notAWavFile(const std::string& path) {

@@ -39,15 +39,20 @@ class Failure : public std::runtime_error {
   FailureKind kind_;
 };
 
-Failure cannotOpenFile(const std::string& path);
-Failure cannotCreateFile(const std::string& path);
+// error is the errno value of the system call that failed; its text follows
+// the message as the reason, "Cannot create file /x/a.wav (Permission
+// denied)". 0 adds no reason, for failures that no system call reported.
+Failure cannotOpenFile(const std::string& path, int error = 0);
+Failure cannotCreateFile(const std::string& path, int error = 0);
 Failure streamReadError();
-Failure streamWriteError();
+Failure streamWriteError(int error = 0);
 Failure outOfMemoryWhileExpanding();
 Failure emptyVoiceEntry();
 Failure suffixLeavesFolder(const std::string& suffix);
 Failure notAValidInteger(const std::string& text);
-Failure cannotOpenInput(const std::string& path);
+Failure cannotOpenInput(const std::string& path, int error = 0);
+// The archive is locked by another open, of this program or another one.
+Failure archiveInUse(const std::string& path);
 Failure notAWavFile(const std::string& path);
 Failure slotLeavesNoStopSlot(std::int64_t slot);
 Failure archiveTooLarge();

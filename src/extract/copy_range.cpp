@@ -44,7 +44,7 @@ void copyRange(int fromFd, std::int64_t from, std::int64_t count, OutputFile& ou
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30));
     const ssize_t copied = ::copy_file_range(fromFd, &inPos, out.descriptor(), nullptr, want, 0);
     if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0 && isOutputFull(errno)) throw streamWriteError();
+    if (copied < 0 && isOutputFull(errno)) throw streamWriteError(errno);
     if (copied < 0) return copyThroughBuffer(fromFd, inPos, count, out);
     if (copied == 0) throw streamReadError();  // the source is shorter than it said
     count -= copied;

@@ -27,11 +27,15 @@ std::string nextTempName() {
 }
 
 // A file in the way that the user could not overwrite in place is kept:
-// replacing it by rename would bypass its protection.
+// replacing it by rename would bypass its protection. When it is kept, errno
+// says why.
 bool mayReplace(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-  if (S_ISDIR(info.st_mode)) return false;
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   if (S_ISLNK(info.st_mode)) return true;  // the link itself is replaced
   return ::access(path.c_str(), W_OK) == 0;
 }
@@ -69,7 +73,7 @@ OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath))
       return;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      throw cannotCreateFile(finalPath_);
+      throw cannotCreateFile(finalPath_, errno);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath_ = folder + nextTempName();
@@ -77,8 +81,9 @@ OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath))
     if (fd_ >= 0) return;
     if (errno != EEXIST) break;
   }
+  const int error = errno;
   tempPath_.clear();
-  throw cannotCreateFile(finalPath_);
+  throw cannotCreateFile(finalPath_, error);
 }
 
 OutputFile::~OutputFile() {
@@ -93,7 +98,8 @@ void OutputFile::write(std::span<const std::byte> first, std::span<const std::by
                       {const_cast<std::byte*>(second.data()), second.size()}};
     const ssize_t put = ::writev(fd_, parts, 2);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw streamWriteError();
+    if (put < 0) throw streamWriteError(errno);
+    if (put == 0) throw streamWriteError();
     auto done = static_cast<std::size_t>(put);
     const std::size_t fromFirst = std::min(done, first.size());
     first = first.subspan(fromFirst);
@@ -107,7 +113,7 @@ void OutputFile::setPermissions(mode_t mode) {
 
 void OutputFile::closeFile() {
   const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) throw streamWriteError();
+  if (::close(fd) != 0) throw streamWriteError(errno);
 }
 
 void OutputFile::commit() {
@@ -119,15 +125,15 @@ void OutputFile::commit() {
       ::close(fd);  // the bytes are already in the file; a local close cannot lose them
       return;
     }
-    if (errno != EEXIST) throw cannotCreateFile(finalPath_);
-    if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_);
+    if (errno != EEXIST) throw cannotCreateFile(finalPath_, errno);
+    if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_, errno);
     const std::string folder = folderOfPath(finalPath_);
     for (int attempt = 0; tempPath_.empty(); ++attempt) {
       const std::string candidate = folder + nextTempName();
       if (linkAnonymous(fd_, candidate)) {
         tempPath_ = candidate;
       } else if (errno != EEXIST || attempt == 100) {
-        throw cannotCreateFile(finalPath_);
+        throw cannotCreateFile(finalPath_, errno);
       }
     }
     closeFile();
@@ -138,10 +144,12 @@ void OutputFile::commit() {
       tempPath_.clear();
       return;
     }
-    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) throw cannotCreateFile(finalPath_);
-    if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_);
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+      throw cannotCreateFile(finalPath_, errno);
+    if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_, errno);
   }
-  if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) throw cannotCreateFile(finalPath_);
+  if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0)
+    throw cannotCreateFile(finalPath_, errno);
   tempPath_.clear();
 }
 

@@ -26,7 +26,11 @@ bool sameFormat(const SDL_AudioSpec& a, const SDL_AudioSpec& b) {
 }
 
 bool startAudio() {
-  if (!device.audioStarted) device.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (device.audioStarted) return true;
+  // The library would otherwise catch SIGINT and SIGTERM for an event loop
+  // this program does not run, and the program could no longer be ended.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  device.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   return device.audioStarted;
 }
 

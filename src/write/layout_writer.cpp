@@ -28,7 +28,7 @@ void writeAt(int fd, std::int64_t pos, std::span<const std::byte> bytes) {
   while (!bytes.empty()) {
     const ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(pos));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw streamWriteError();
+    if (put <= 0) throw streamWriteError(put < 0 ? errno : 0);
     bytes = bytes.subspan(static_cast<std::size_t>(put));
     pos += put;
   }
@@ -43,7 +43,7 @@ LayoutWriter::LayoutWriter(OutputFile& out, std::int64_t lastSlot)
   table_.assign(static_cast<std::size_t>(lastSlot + 2), 0);
   end_ = 4 * static_cast<std::int64_t>(table_.size());
   // The entries are written from behind the table on; the table comes last.
-  if (::lseek(out_.descriptor(), static_cast<off_t>(end_), SEEK_SET) < 0) throw streamWriteError();
+  if (::lseek(out_.descriptor(), static_cast<off_t>(end_), SEEK_SET) < 0) throw streamWriteError(errno);
 }
 
 void LayoutWriter::add(std::uint16_t slot, EntryHeader header, const StoredBytes& bytes) {

@@ -31,6 +31,8 @@ class ExtractFaultsTest : public QObject {
   void missingOutputFolderIsReported();
   void outputFolderRemovedDuringExtractAll();
   void archiveCutShortAfterListing();
+  void failedRowsEndWithOneBox_data();
+  void failedRowsEndWithOneBox();
   void archiveDeletedAfterListing();
   void extensionWithSlash_data();
   void extensionWithSlash();
@@ -102,8 +104,8 @@ void ExtractFaultsTest::lockedArchiveIsReported() {
                          "echo locked; exec cat"});
   QVERIFY2(holder.waitForReadyRead(5000), "flock(1) did not take the lock");
   QCOMPARE(holder.readAllStandardOutput(), QByteArray("locked\n"));
-  const QString expected =
-      WindowDriver::errorBoxLine(QString::fromStdString("Cannot open file " + path + "."));
+  const QString expected = WindowDriver::errorBoxLine(
+      QString::fromStdString("Cannot open file " + path + " (in use by another program)."));
 
   for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
     const QStringList boxes = run(command);
@@ -122,7 +124,8 @@ void ExtractFaultsTest::missingOutputFolderIsReported() {
 
   const QStringList boxes = run(Command::ExtractAll);
   QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
-                      "Cannot create file " + missing + entryFile(1, ".wav") + "."))});
+                      "Cannot create file " + missing + entryFile(1, ".wav") +
+                      " (No such file or directory)."))});
   COMPARE_FILES(readFolder(out()), FileMap());
   QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 1"));
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
@@ -144,8 +147,9 @@ void ExtractFaultsTest::outputFolderRemovedDuringExtractAll() {
   const QString status = driver_->text("statusLabel");
   QVERIFY2(status.startsWith("Extracting file: "), qPrintable(status));
   const std::string failed = entryFile(status.mid(17).toInt(), ".wav");
-  QCOMPARE(boxes.first(), WindowDriver::errorBoxLine(QString::fromStdString(
-                              "Cannot create file " + folder.string() + "/" + failed + ".")));
+  QCOMPARE(boxes.first(), WindowDriver::errorBoxLine(
+                              QString::fromStdString("Cannot create file " + folder.string() + "/" +
+                                                     failed + " (No such file or directory).")));
   QVERIFY(!fs::exists(folder));
   COMPARE_FILES(readFolder(out()), FileMap());
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
@@ -165,7 +169,8 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
   driver_->selectRows({0, 1, 2, 3, 4});
   {
     const QStringList boxes = run(Command::ExtractSelected);
-    QCOMPARE(boxes, QStringList());
+    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
+                        "2 of the 5 selected entries could not be written. Stream read error.")});
   }
   COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(0, ".wav"), voice(payloads[0])},
                                             {entryFile(1, ".wav"), voice(payloads[1])},
@@ -185,6 +190,53 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
 }
 
+void ExtractFaultsTest::failedRowsEndWithOneBox_data() {
+  QTest::addColumn<QList<int>>("rows");
+  QTest::addColumn<bool>("folderMissing");
+  QTest::addColumn<QList<int>>("written");  // rows whose files are written
+  QTest::addColumn<QString>("message");     // "%1": the output folder
+  // Row 1's stored size runs past the end of the archive.
+  QTest::newRow("the middle of three rows fails")
+      << QList<int>{0, 1, 2} << false << QList<int>{0, 2}
+      << "1 of the 3 selected entries could not be written. Stream read error.";
+  QTest::newRow("the one selected row fails")
+      << QList<int>{1} << false << QList<int>{}
+      << "The selected entry could not be written. Stream read error.";
+  QTest::newRow("every row fails: the output folder is missing")
+      << QList<int>{0, 2} << true << QList<int>{}
+      << "2 of the 2 selected entries could not be written. Cannot create file "
+         "%1VOICE.VOX_0.wav (No such file or directory).";
+}
+
+void ExtractFaultsTest::failedRowsEndWithOneBox() {
+  QFETCH(QList<int>, rows);
+  QFETCH(bool, folderMissing);
+  QFETCH(QList<int>, written);
+  QFETCH(QString, message);
+  const std::vector<std::string> payloads = smallPayloads(3);
+  driver_->open(writeArchive(ArchiveBuilder()
+                                 .entry(payloads[0])
+                                 .entryWithStoredSize(payloads[1], 1 << 20)
+                                 .entry(payloads[2])
+                                 .stop()
+                                 .build()));
+  const std::string older = "row 1 as written before";
+  outDir_->write(entryFile(1, ".wav"), older);
+  const std::string folder = folderMissing ? outDir_->folder() + "missing/" : outDir_->folder();
+  driver_->setOutputFolder(folder);
+  driver_->selectRows(rows);
+
+  const QStringList boxes = run(Command::ExtractSelected);
+  QCOMPARE(boxes,
+           QStringList{WindowDriver::errorBoxLine(message.arg(QString::fromStdString(folder)))});
+  FileMap expected = {{entryFile(1, ".wav"), older}};
+  for (int row : written)
+    expected[entryFile(row, ".wav")] = voice(payloads[static_cast<std::size_t>(row)]);
+  COMPARE_FILES(readFolder(out()), expected);
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
 void ExtractFaultsTest::archiveDeletedAfterListing() {
   const std::string path = writeArchive(archiveOf(smallPayloads(2)));
   driver_->open(path);
@@ -192,8 +244,8 @@ void ExtractFaultsTest::archiveDeletedAfterListing() {
   fs::remove(path);
   for (Command command : {Command::ExtractAll, Command::ExtractSelected}) {
     const QStringList boxes = run(command);
-    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
-                        QString::fromStdString("Cannot open file " + path + "."))});
+    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
+                        "Cannot open file " + path + " (No such file or directory)."))});
     COMPARE_FILES(readFolder(out()), FileMap());
     QCOMPARE(driver_->controlStates(), kStatesAtRest);
   }

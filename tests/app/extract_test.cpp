@@ -50,6 +50,7 @@ class ExtractTest : public QObject {
   void cancelStopsExtractAllAfterAContiguousRun();
   void quietEndings_data();
   void quietEndings();
+  void closingStopsExtractAll();
   void modeToggledDuringExtractAllSwitchesOnce();
 
  private:
@@ -207,24 +208,7 @@ void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
 void ExtractTest::quietEndings_data() {
   QTest::addColumn<QuietCase>("testCase");
   const std::vector<std::string> payloads = smallPayloads(3);
-  const std::string threeWithBadMiddle = ArchiveBuilder()
-                                             .entry(payloads[0])
-                                             .entryWithStoredSize(payloads[1], 1 << 20)
-                                             .entry(payloads[2])
-                                             .stop()
-                                             .build();
   const std::string noEntries = ArchiveBuilder().empty().stop().build();
-  const FileMap olderSecond = {{entryFile(1, ".wav"), "row 1 as written before"}};
-
-  QTest::newRow("selected: the middle of three rows fails")
-      << QuietCase{Command::ExtractSelected,
-                   threeWithBadMiddle,
-                   {0, 1, 2},
-                   olderSecond,
-                   {{entryFile(0, ".wav"), voice(payloads[0])},
-                    {entryFile(1, ".wav"), "row 1 as written before"},
-                    {entryFile(2, ".wav"), voice(payloads[2])}},
-                   "Done..."};
   QTest::newRow("selected: no row selected")
       << QuietCase{Command::ExtractSelected, archiveOf(payloads), {}, {}, {}, "Done..."};
   QTest::newRow("selected: empty list")
@@ -249,6 +233,29 @@ void ExtractTest::quietEndings() {
   COMPARE_FILES(readFolder(out()), testCase.after);
   QCOMPARE(driver_->text("statusLabel"), testCase.status);
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
+}
+
+void ExtractTest::closingStopsExtractAll() {
+  constexpr int kTotal = 20000;
+  const std::vector<std::string> payloads = smallPayloads(kTotal);
+  driver_->open(writeArchive(archiveOf(payloads)));
+  OnceDuringCommand close(
+      driver_->window(), [&] { return fs::exists(out() / entryFile(1, ".wav")); },
+      [&] { driver_->window().close(); });
+
+  const QStringList boxes = run(Command::ExtractAll);
+  QVERIFY2(close.done(), "Extract all ended before the window could be closed");
+
+  // The run stopped at its next check: whole files only, and far from all.
+  const FileMap written = readFolder(out());
+  const int count = static_cast<int>(written.size());
+  QVERIFY2(count >= 1 && count < kTotal / 2, qPrintable(QString("%1 files written").arg(count)));
+  FileMap expected;
+  for (int number = 1; number <= count; ++number)
+    expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
+  COMPARE_FILES(written, expected);
+  QCOMPARE(boxes, QStringList());
+  QTRY_VERIFY(!driver_->window().isVisible());
 }
 
 void ExtractTest::modeToggledDuringExtractAllSwitchesOnce() {

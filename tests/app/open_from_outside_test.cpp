@@ -81,7 +81,8 @@ void OpenFromOutsideTest::namedArchiveThatCannotBeOpened() {
   const QStringList boxes =
       WindowDriver::answeringBoxes([&] { driver_->window().openFromOutside(missing); });
 
-  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine("Cannot open file " + missing + ".")});
+  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine("Cannot open file " + missing +
+                                                         " (No such file or directory).")});
   QCOMPARE(driver_->rowCount(), 0);
   QVERIFY(driver_->enabled("selectFileButton"));
 }

@@ -182,6 +182,7 @@ class PlayTest : public QObject {
   void playsSelectedRowsInRowOrder();
   void stopCurrentEndsOnlyTheCurrentSound();
   void stopAllEndsTheRun();
+  void closingEndsTheRun();
   void unplayableRowIsSkipped_data();
   void unplayableRowIsSkipped();
   void controlsWhilePlaying();
@@ -201,14 +202,18 @@ class PlayTest : public QObject {
   // that is once the sound of that value is being played. When none comes
   // within the limit it notes so and stops the run.
   std::function<void()> clickWhenPlaying(QPushButton* button, std::int16_t value) {
+    return whenPlaying(value, [button] { button->click(); });
+  }
+  // The same with any action.
+  std::function<void()> whenPlaying(std::int16_t value, std::function<void()> action) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    return [this, button, value, clock, done = false]() mutable {
+    return [this, action = std::move(action), value, clock, done = false]() mutable {
       if (done) return;
       for (const Played& run : playedRuns(disk_.since(start_))) {
         if (run.value != value) continue;
         done = true;
-        button->click();
+        action();
         return;
       }
       if (clock->elapsed() > 5000) {
@@ -329,6 +334,26 @@ void PlayTest::stopAllEndsTheRun() {
   QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
 }
 
+void PlayTest::closingEndsTheRun() {
+  rig_->open("SOUNDS.VOX",
+             ArchiveBuilder()
+                 .entry(asStored(tone(1000, 8000)))
+                 .entry(asStored(tone(-2000, 2400)))
+                 .stop()
+                 .build(),
+             {0, 1});
+
+  QVERIFY(rig_->play(whenPlaying(1000, [this] { rig_->driver.window().close(); })).isEmpty());
+
+  // The sound stopped at once and the next one never started.
+  QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join("; ")));
+  const std::vector<Played> played = playedSinceStart();
+  QVERIFY2(played.size() == 1 && played[0].value == 1000 && played[0].count < 8000,
+           qPrintable("played " + describe(played)));
+  QCOMPARE(rig_->tmp.folders(), QStringList());
+  QTRY_VERIFY(!rig_->driver.window().isVisible());
+}
+
 void PlayTest::unplayableRowIsSkipped_data() {
   QTest::addColumn<bool>("ripperMode");
   QTest::addColumn<QByteArray>("stored");
@@ -425,7 +450,8 @@ void PlayTest::archiveGoneShowsErrorBox() {
   const QString dialogs = rig_->play({}, &script);
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
-  QCOMPARE(text, QString::fromStdString("Cannot open file " + rig_->archivePath + "."));
+  QCOMPARE(text, QString::fromStdString("Cannot open file " + rig_->archivePath +
+                                        " (No such file or directory)."));
   QCOMPARE(rig_->tmp.folders(), QStringList());
   QVERIFY(rig_->driver.control<QPushButton>("playButton")->isEnabled());
   QCOMPARE(describe(playedSinceStart()), QString());

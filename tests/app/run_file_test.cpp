@@ -109,6 +109,9 @@ class RunFileTest : public QObject {
   void pathReachesHandlerWhole_data();
   void pathReachesHandlerWhole();
   void doubleClickOnRowRunsItInRipperMode();
+  void unwrittenRowsEndWithOneBox();
+  void typeWithoutProgramIsReportedAndNotWaitedFor();
+  void closingEndsTheWait();
 
  private:
   // Writes a voice archive of count WAVs, lists it and selects rows.
@@ -128,12 +131,16 @@ void RunFileTest::initTestCase() {
   QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
   QVERIFY2(!QStandardPaths::findExecutable("xdg-open").isEmpty(),
            "xdg-open (Debian package xdg-utils) is needed");
-  // The association must resolve before the window is tested through it.
-  QProcess query;
-  query.start("xdg-mime", {"query", "default", "audio/x-wav"});
-  QVERIFY(query.waitForFinished(10000));
-  QCOMPARE(QString::fromUtf8(query.readAllStandardOutput()).trimmed(),
-           QString("zandrop-test.desktop"));
+  // The association must resolve before the window is tested through it,
+  // and plain binary files must have no program.
+  const auto defaultFor = [](const QString& type) {
+    QProcess query;
+    query.start("xdg-mime", {"query", "default", type});
+    query.waitForFinished(10000);
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+  };
+  QCOMPARE(defaultFor("audio/x-wav"), QString("zandrop-test.desktop"));
+  QCOMPARE(defaultFor("application/octet-stream"), QString());
 }
 
 void RunFileTest::init() {
@@ -301,6 +308,93 @@ void RunFileTest::doubleClickOnRowRunsItInRipperMode() {
   const fs::path expected = out / "VOICES.HQR_2.wav";
   QCOMPARE(desktop->handedOver(), QStringList({QString::fromStdString(expected.string())}));
   QCOMPARE(readFile(expected), stored(wav(2)));
+}
+
+void RunFileTest::unwrittenRowsEndWithOneBox() {
+  const fs::path missing = work_->path() / "missing";
+  driver_->setOutputFolder(missing.string());
+  open("VOICES.VOX", 2, {0, 1});
+
+  const QStringList boxes = driver_->clickAnsweringBoxes("runFileButton");
+
+  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
+                      "2 of the 2 selected entries could not be written. Cannot create file " +
+                      (missing / "VOICES.VOX_0.wav").string() + " (No such file or directory)."))});
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(desktop->handedOver(), QStringList());
+  QVERIFY(!fs::exists(missing));
+}
+
+void RunFileTest::typeWithoutProgramIsReportedAndNotWaitedFor() {
+  const fs::path out = work_->path() / "out";
+  fs::create_directory(out);
+  driver_->setOutputFolder(out.string());
+  ArchiveBuilder archive;
+  archive.entry(pattern(600)).entry(pattern(700)).stop();
+  archivePath_ = work_->write("DATA.HQR", archive.build());
+  driver_->open(archivePath_);
+  driver_->setRipperMode(true);
+  driver_->setExtension(".bin");
+  driver_->selectRows({0, 1});
+
+  // Nothing is open, so no row may wait for Stop current; one that does is
+  // noted and let go.
+  QStringList problems;
+  QElapsedTimer clock;
+  clock.start();
+  const WhileCommandRuns ticker(
+      driver_->window(),
+      [&] {
+        if (clock.elapsed() < kHandOverLimitMs || QApplication::activeModalWidget() != nullptr)
+          return;
+        problems << "the run waited for Stop current";
+        clock.restart();
+        driver_->click("stopCurrentButton");
+      },
+      20);
+  const QStringList boxes = driver_->clickAnsweringBoxes("runFileButton");
+
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  const auto noProgram = [&](const char* name) {
+    return WindowDriver::errorBoxLine(QString::fromStdString(
+        "No program is associated with the type of the file " + (out / name).string() + "."));
+  };
+  QCOMPARE(boxes, QStringList({noProgram("DATA.HQR_0.bin"), noProgram("DATA.HQR_1.bin")}));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(desktop->handedOver(), QStringList());
+  QCOMPARE(listFolder(out), std::vector<std::string>({"DATA.HQR_0.bin", "DATA.HQR_1.bin"}));
+}
+
+void RunFileTest::closingEndsTheWait() {
+  const fs::path out = work_->path() / "out";
+  fs::create_directory(out);
+  driver_->setOutputFolder(out.string());
+  open("VOICES.VOX", 3, {0, 1, 2});
+
+  // The window is closed once the first file has reached the handler. A run
+  // that still waits long after is noted and let go with Stop current.
+  QString problem;
+  QElapsedTimer clock;
+  clock.start();
+  bool closed = false;
+  const QString dialogs = runFilesWhile([&] {
+    if (!closed && !desktop->handedOver().isEmpty()) {
+      closed = true;
+      clock.restart();
+      driver_->window().close();
+    } else if (clock.elapsed() > kHandOverLimitMs) {
+      problem = closed ? "the run went on after the close" : "the file never reached the handler";
+      clock.restart();
+      driver_->click("stopCurrentButton");
+    }
+  });
+
+  QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  QCOMPARE(desktop->handedOver(),
+           QStringList({QString::fromStdString((out / "VOICES.VOX_0.wav").string())}));
+  QCOMPARE(listFolder(out), std::vector<std::string>({"VOICES.VOX_0.wav"}));
+  QTRY_VERIFY(!driver_->window().isVisible());
 }
 
 }  // namespace zandrop::test

@@ -270,7 +270,7 @@ void SelectFileTest::missingFileShowsErrorBox() {
   });
   QCOMPARE(driver_->click("selectFileButton", script), QString());
 
-  QCOMPARE(text, "Cannot open file " + missing + ".");
+  QCOMPARE(text, "Cannot open file " + missing + " (No such file or directory).");
   QCOMPARE(title, zandrop::applicationTitle());
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -311,7 +311,7 @@ void SelectFileTest::heldArchiveShowsErrorBox() {
   });
   QCOMPARE(driver_->click("selectFileButton", script), QString());
 
-  QCOMPARE(text, "Cannot open file " + path + ".");
+  QCOMPARE(text, "Cannot open file " + path + " (in use by another program).");
   QCOMPARE(driver_->rowCount(), 0);
 }
 

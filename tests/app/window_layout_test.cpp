@@ -188,6 +188,8 @@ void WindowLayoutTest::errorBoxText_data() {
                                          << "abc!";
   QTest::newRow("space last") << "abc "
                               << "abc ";
+  QTest::newRow("reason in brackets last") << "Cannot create file /x/a.wav (Permission denied)"
+                                           << "Cannot create file /x/a.wav (Permission denied).";
   QTest::newRow("empty") << ""
                          << "";
 }

@@ -29,11 +29,17 @@ std::optional<Failure> failureOf(F&& f) {
   return std::nullopt;
 }
 
-void expectCannotOpen(const std::optional<Failure>& failure, const std::string& path) {
+// reason: the system's reason the message ends with, empty for none.
+void expectCannotOpen(const std::optional<Failure>& failure, const std::string& path,
+                      const std::string& reason) {
   ASSERT_TRUE(failure.has_value()) << "opening " << path << " did not fail";
   EXPECT_EQ(failure->kind(), FailureKind::OpenFailed);
-  EXPECT_STREQ(failure->what(), ("Cannot open file " + path).c_str());
+  const std::string message =
+      "Cannot open file " + path + (reason.empty() ? "" : " (" + reason + ")");
+  EXPECT_STREQ(failure->what(), message.c_str());
 }
+
+const std::string kLocked = "in use by another program";
 
 TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
   TempDir dir;
@@ -45,12 +51,13 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
   struct Case {
     std::string name;
     std::string path;
+    std::string reason;
   };
   const std::vector<Case> cases = {
-      {"missing file", (dir.path() / "missing.hqr").string()},
-      {"directory", folder},
+      {"missing file", (dir.path() / "missing.hqr").string(), "No such file or directory"},
+      {"directory", folder, "Is a directory"},
       // A FIFO without a writer blocks a plain open; the archive must not wait for one.
-      {"FIFO", fifo},
+      {"FIFO", fifo, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +69,7 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
       int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
       if (writer >= 0) close(writer);
     }
-    expectCannotOpen(result.get(), c.path);
+    expectCannotOpen(result.get(), c.path, c.reason);
   }
 }
 
@@ -90,7 +97,7 @@ TEST(OpenArchiveTest, HoldsAnExclusiveLockUntilDestroyed) {
   const auto path = dir.write("locked.hqr", std::string(16, '\0'));
   {
     std::optional<Archive> first(openArchive(path));
-    expectCannotOpen(failureOf([&] { openArchive(path); }), path);
+    expectCannotOpen(failureOf([&] { openArchive(path); }), path, kLocked);
 
     // Other programs taking the same kind of lock are kept out as well.
     const int other = open(path.c_str(), O_RDONLY);
@@ -101,7 +108,7 @@ TEST(OpenArchiveTest, HoldsAnExclusiveLockUntilDestroyed) {
     // A moved archive keeps the lock; the moved-from shell must not release it.
     Archive moved = std::move(*first);
     first.reset();
-    expectCannotOpen(failureOf([&] { openArchive(path); }), path);
+    expectCannotOpen(failureOf([&] { openArchive(path); }), path, kLocked);
   }
   EXPECT_NO_THROW(openArchive(path));
 }
@@ -113,7 +120,7 @@ TEST(OpenArchiveTest, MoveAssignmentReleasesTheReplacedLock) {
   Archive archive = openArchive(firstPath);
   archive = openArchive(secondPath);
   EXPECT_NO_THROW(openArchive(firstPath));
-  expectCannotOpen(failureOf([&] { openArchive(secondPath); }), secondPath);
+  expectCannotOpen(failureOf([&] { openArchive(secondPath); }), secondPath, kLocked);
 }
 
 }  // namespace

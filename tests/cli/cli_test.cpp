@@ -136,7 +136,7 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
       {"missing archive",
        {"extract", archive + ".missing", "-o", out},
        2,
-       "zandrop-cli: Cannot open file " + archive + ".missing\n",
+       "zandrop-cli: Cannot open file " + archive + ".missing (No such file or directory)\n",
        {}},
       {"row that names no row",
        {"extract", archive, "-o", out, "--rows", "0,4"},
@@ -180,7 +180,8 @@ TEST_F(CliTest, ArchiveHeldByAnotherOpenCannotBeOpened) {
     Archive held = openArchive(archive);
     const CliResult result = runCli({"list", archive}, scratch_);
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "zandrop-cli: Cannot open file " + archive + "\n");
+    EXPECT_EQ(result.err,
+              "zandrop-cli: Cannot open file " + archive + " (in use by another program)\n");
   }
   EXPECT_EQ(runCli({"list", archive}, scratch_).exitCode, 0);
 }
@@ -205,7 +206,7 @@ TEST_F(CliTest, ReadOnlyOutputFolderLosesNothing) {
   if (result.exitCode == -1) GTEST_SKIP() << "cannot run zandrop-cli as another user here";
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "zandrop-cli: " + archive + ": entry 1: Cannot create file " +
-                            out.string() + "/VOICE.VOX_1.wav\n");
+                            out.string() + "/VOICE.VOX_1.wav (Permission denied)\n");
   EXPECT_EQ(listFolder(out), std::vector<std::string>{"VOICE.VOX_1.wav"});
   EXPECT_EQ(readFile(out / "VOICE.VOX_1.wav"), existing);
 }

@@ -145,7 +145,7 @@ TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
       {"missing file",
        {"pack", output, good, good + ".missing"},
        1,
-       "Cannot open file " + good + ".missing\n"},
+       "Cannot open file " + good + ".missing (No such file or directory)\n"},
       {"manifest that is no JSON", {"pack", output, "--manifest", good}, 2, good + ": not JSON"},
       {"slots that do not increase",
        {"pack", output, "--manifest", unordered},
@@ -186,7 +186,7 @@ TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
       {"missing file",
        {"replace", archive, "--row", "0", wav + "x"},
        1,
-       "zandrop-cli: Cannot open file " + wav + "x\n"},
+       "zandrop-cli: Cannot open file " + wav + "x (No such file or directory)\n"},
       {"no row", {"replace", archive}, 2, "zandrop-cli: replace needs at least one --row N FILE\n"},
       {"row given twice",
        {"replace", archive, "--row", "1", wav, "--row", "1", wav},
@@ -206,7 +206,8 @@ TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
     Archive held = openArchive(archive);
     const CliResult result = runCli({"replace", archive, "--row", "0", wav}, scratch_);
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "zandrop-cli: Cannot open file " + archive + "\n");
+    EXPECT_EQ(result.err,
+              "zandrop-cli: Cannot open file " + archive + " (in use by another program)\n");
   }
 
   expectSuccess({"replace", archive, "--row", "2", wav, "--row", "0", wav});

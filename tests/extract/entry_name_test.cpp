@@ -11,7 +11,7 @@
 namespace zandrop::test {
 namespace {
 
-TEST(EntryNameTest, entryFilePath) {
+TEST(EntryNameTest, EntryFilePath) {
   struct Case {
     std::string name;
     std::string folder;
@@ -42,7 +42,7 @@ TEST(EntryNameTest, entryFilePath) {
   }
 }
 
-TEST(EntryNameTest, ripperModeForArchive) {
+TEST(EntryNameTest, RipperModeForArchive) {
   struct Case {
     std::string archivePath;
     bool ripper;
@@ -73,7 +73,7 @@ TEST(EntryNameTest, ripperModeForArchive) {
   }
 }
 
-TEST(EntryNameTest, checkSuffix) {
+TEST(EntryNameTest, CheckSuffix) {
   for (const std::string suffix : {".wav", ".___", "", "txt", "..", ".a\\b", ".a:b"}) {
     SCOPED_TRACE("accepted: \"" + suffix + "\"");
     EXPECT_NO_THROW(checkSuffix(suffix));
@@ -89,7 +89,7 @@ TEST(EntryNameTest, checkSuffix) {
   }
 }
 
-TEST(EntryNameTest, folderWithSeparator) {
+TEST(EntryNameTest, FolderWithSeparator) {
   struct Case {
     std::string folder;
     std::string expected;

@@ -182,7 +182,7 @@ TEST(PayloadTest, PayloadsAroundTheReadWindowSizeComeOutWhole) {
   }
 }
 
-TEST(PayloadTest, modeSuffix) {
+TEST(PayloadTest, ModeSuffix) {
   struct Case {
     bool ripper;
     std::string userExtension;

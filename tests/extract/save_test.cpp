@@ -98,20 +98,24 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
     std::string target;            // relative to the test folder
     rlim_t fileSizeLimit;          // 0: no limit
     FailureKind kind;
+    std::string reason;  // the system's reason after the message; empty: none
   };
   const std::size_t large = 300 * 1024;
   const std::vector<Case> cases = {
       // The payload was checked against the archive, which then lost bytes.
       {"archive shrank under a small entry", 5000, OneEntry::kOffset + 10 + 4000, "out/entry.bin",
-       0, FailureKind::ReadFailed},
+       0, FailureKind::ReadFailed, ""},
       // Some bytes are in the temporary file by the time the read fails.
       {"archive shrank under a large entry", large, OneEntry::kOffset + 10 + 200 * 1024,
-       "out/entry.bin", 0, FailureKind::ReadFailed},
-      {"missing folder", 5, -1, "missing/entry.bin", 0, FailureKind::CreateFailed},
-      {"folder that is a regular file", 5, -1, "plain/entry.bin", 0, FailureKind::CreateFailed},
-      {"file size limit, small entry", 5000, -1, "out/entry.bin", 1024, FailureKind::WriteFailed},
+       "out/entry.bin", 0, FailureKind::ReadFailed, ""},
+      {"missing folder", 5, -1, "missing/entry.bin", 0, FailureKind::CreateFailed,
+       "No such file or directory"},
+      {"folder that is a regular file", 5, -1, "plain/entry.bin", 0, FailureKind::CreateFailed,
+       "Not a directory"},
+      {"file size limit, small entry", 5000, -1, "out/entry.bin", 1024, FailureKind::WriteFailed,
+       "File too large"},
       {"file size limit, large entry", large, -1, "out/entry.bin", 100 * 1024,
-       FailureKind::WriteFailed},
+       FailureKind::WriteFailed, "File too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,9 +156,11 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
       continue;
     }
     EXPECT_EQ(failure->kind(), c.kind);
-    const std::string message = c.kind == FailureKind::CreateFailed ? "Cannot create file " + target
-                                : c.kind == FailureKind::ReadFailed ? "Stream read error"
-                                                                    : "Stream write error";
+    const std::string message =
+        (c.kind == FailureKind::CreateFailed ? "Cannot create file " + target
+         : c.kind == FailureKind::ReadFailed ? "Stream read error"
+                                             : "Stream write error") +
+        (c.reason.empty() ? "" : " (" + c.reason + ")");
     EXPECT_STREQ(failure->what(), message.c_str());
     EXPECT_EQ(listFolder(dir.path()), rootBefore);
     EXPECT_EQ(listFolder(dir.path() / "out"), outBefore);
