@@ -1,4 +1,4 @@
-// "Extract all" and "Extract selected", and the one step both take per entry.
+// "Extract all" and "Extract selected", both through the core's run of entries.
 
 #include <QCheckBox>
 #include <QFile>
@@ -10,6 +10,7 @@
 #include "archive/archive.h"
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
+#include "extract/entry_run.h"
 #include "extract/extract_entry.h"
 
 namespace zandrop {
@@ -38,13 +39,6 @@ ExtractionTarget MainWindow::currentTarget(const QString& folder) const {
           modeSuffix(ripperMode, fileSystemPath(ui_.extensionEdit->text()))};
 }
 
-QString MainWindow::writeEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                               std::uint16_t entryNumber) {
-  const std::string path =
-      extractEntryFile(archive, entryOffset, storedSize, entryNumber, currentTarget(outputFolder_));
-  return QFile::decodeName(path.c_str());
-}
-
 void MainWindow::extractAll() {
   if (ui_.archivePathEdit->text().isEmpty()) return;
   cancelRequested_ = false;
@@ -54,27 +48,33 @@ void MainWindow::extractAll() {
   checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
-  TableWalkSteps steps;
-  steps.stopRequested = [this] { return cancelRequested_; };
-  steps.perTurn = [this] { pumpMessages(); };
-  steps.onEntry = [this, &archive](std::uint16_t slot, std::int32_t entryOffset) {
-    const auto entryNumber = static_cast<std::uint16_t>(slot + 1);
-    const auto showEntry = [&] {
-      setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber));
-    };
+  std::uint16_t entryNumber = 0;  // the entry being named
+  const auto showEntry = [&] { setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
+  EntryRunSteps runSteps;
+  runSteps.target = [this] { return currentTarget(outputFolder_); };
+  runSteps.stopRequested = [this] { return cancelRequested_; };
+  runSteps.linking = [&](const RunEntry& entry) {
+    entryNumber = entry.number;
     if (paintDue()) {
       showEntry();
       paintNow();
     }
-    try {
-      writeEntry(archive, entryOffset, readEntryHeader(archive, entryOffset).storedSize,
-                 entryNumber);
-    } catch (...) {
-      showEntry();  // the status names the entry that failed
-      throw;
-    }
   };
-  walkOffsetTable(archive, steps);
+  EntryRun run(archive, std::move(runSteps));
+  TableWalkSteps steps;
+  steps.stopRequested = [this] { return cancelRequested_; };
+  steps.perTurn = [this] { pumpMessages(); };
+  steps.onEntry = [&](std::uint16_t slot, std::int32_t entryOffset) {
+    run.add({static_cast<std::uint16_t>(slot + 1), entryOffset,
+             readEntryHeader(archive, entryOffset).storedSize});
+  };
+  try {
+    walkOffsetTable(archive, steps);
+    run.finish();
+  } catch (...) {
+    showEntry();  // the status names the entry that failed
+    throw;
+  }
   setStatus("Done...");
 }
 
@@ -88,11 +88,21 @@ void MainWindow::writeSelectedRows(const std::function<void(const QString& path)
   checkSuffix(currentTarget(outputFolder_).suffix);
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  EntryRunSteps runSteps;
+  runSteps.target = [this] { return currentTarget(outputFolder_); };
+  if (afterWrite)
+    runSteps.written = [&](const RunEntry&, const std::string& path) {
+      afterWrite(QFile::decodeName(path.c_str()));
+    };
+  runSteps.failed = [](const RunEntry&, const Failure&) {
+    // A failing row is skipped without a message; the others still follow.
+  };
+  EntryRun run(archive, std::move(runSteps));
   forEachSelectedRow("Extracting file: ", 0, {},
                      [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-                       const QString path = writeEntry(archive, entryOffset, storedSize, row);
-                       if (afterWrite) afterWrite(path);
+                       run.add({row, entryOffset, storedSize});
                      });
+  run.finish();
   setStatus("Done...");
 }
 
