@@ -184,7 +184,7 @@ cpu_use() {
   rm -rf "$WORK/out"
   awk '{ wall = $1; user = $2; sys = $3 }
        END { printf "%.2f cores (user %.2f s, sys %.2f s, wall %.2f s)\n",
-             wall > 0 ? (user + sys) / wall : 0, user, sys, wall }' "$WORK/cpu"
+             (wall > 0 ? (user + sys) / wall : 0), user, sys, wall }' "$WORK/cpu"
 }
 
 # --- report ------------------------------------------------------------------
