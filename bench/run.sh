@@ -7,7 +7,7 @@ export LC_ALL=C  # "." as the decimal point for EPOCHREALTIME, awk and sort
 BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 REPO_DIR=$(dirname "$BENCH_DIR")
 
-ROUNDS_SMALL=${BENCH_ROUNDS_SMALL:-7}
+ROUNDS_SMALL=${BENCH_ROUNDS_SMALL:-9}
 ROUNDS_BIG=${BENCH_ROUNDS_BIG:-9}
 LIST_RUNS=${BENCH_LIST_RUNS:-20}
 BUILD_DIR=${BENCH_BUILD_DIR:-$BENCH_DIR/build}
@@ -173,6 +173,20 @@ peak_rss_mib() {
   awk '{ kib = $1 } END { printf "%.1f\n", kib / 1024 }' "$WORK/rss"
 }
 
+# Processor use of one run into a fresh empty $WORK/out: the cores kept busy
+# on average (user + system time over wall time), and the three times.
+cpu_use() {
+  rm -rf "$WORK/out"
+  mkdir "$WORK/out"
+  sync
+  /usr/bin/time -f '%e %U %S' -o "$WORK/cpu" "$@" >/dev/null 2>"$WORK/stderr" \
+    || { cat "$WORK/stderr" >&2; die "failed: $*"; }
+  rm -rf "$WORK/out"
+  awk '{ wall = $1; user = $2; sys = $3 }
+       END { printf "%.2f cores (user %.2f s, sys %.2f s, wall %.2f s)\n",
+             (wall > 0 ? (user + sys) / wall : 0), user, sys, wall }' "$WORK/cpu"
+}
+
 # --- report ------------------------------------------------------------------
 
 verdict() { awk -v v="$1" -v lim="$2" 'BEGIN { print (v <= lim) ? "ok" : "MISSED" }'; }
@@ -192,7 +206,7 @@ main() {
   log "work folder: $WORK"
 
   make_small
-  local list_ms list_json_ms rss_small rss_pack
+  local list_ms list_json_ms rss_small rss_pack cpu_small cpu_tar
   if ((!SKIP_READ)); then
     log "timing small extract vs tar ($ROUNDS_SMALL rounds)"
     alternate "$ROUNDS_SMALL" \
@@ -202,6 +216,8 @@ main() {
     list_ms=$(list_median_ms "$CLI" list "$WORK/small.hqr")
     list_json_ms=$(list_median_ms "$CLI" list --json "$WORK/small.hqr")
     rss_small=$(peak_rss_mib "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")
+    cpu_small=$(cpu_use "$CLI" extract "$WORK/small.hqr" -o "$WORK/out")
+    cpu_tar=$(cpu_use tar -xf "$WORK/small.tar" -C "$WORK/out")
   fi
   log "timing pack --manifest vs tar -cf of the same files ($ROUNDS_SMALL rounds)"
   alternate "$ROUNDS_SMALL" \
@@ -253,7 +269,9 @@ main() {
   row "extract small.hqr (65535 x 1-4 KiB)" "${zsmall} s" "" ""
   row "tar -xf small.tar" "${tar} s" "" ""
   r=$(ratio "$zsmall" "$tar")
-  row "  ratio zandrop/tar" "${r} x" "<= 1.0 x (aim 0.8 x)" "$(verdict "$r" 1.0)"
+  row "  ratio zandrop/tar" "${r} x" "<= 0.7 x" "$(verdict "$r" 0.7)"
+  row "  processor use, extract small" "$cpu_small" "" ""
+  row "  processor use, tar -xf" "$cpu_tar" "" ""
   fi
   zpack=$(median "$WORK/times.zpack")
   tarc=$(median "$WORK/times.tarc")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the whole test suite twice: once on
 # the normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then fuzzes the archive reader for a minute.
+# runs the core's and the command line's tests under ThreadSanitizer; then
+# fuzzes the archive reader for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,6 +14,14 @@ cmake --build build-sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j2
+
+# The extraction's two threads under ThreadSanitizer, which cannot share a
+# build with AddressSanitizer: only the core's and the command line's tests.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZANDROP_WERROR=ON \
+  -DZANDROP_TSAN=ON -DZANDROP_BUILD_TESTS=ON -DZANDROP_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan --target core_tests cli_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/core_tests --gtest_brief=1
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/cli_tests --gtest_brief=1
 
 # The archive reader against a minute of generated hostile input.
 fuzz_log=$(mktemp)

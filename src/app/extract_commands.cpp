@@ -1,4 +1,4 @@
-// "Extract all" and "Extract selected", and the one step both take per entry.
+// "Extract all" and "Extract selected", both through the core's run of entries.
 
 #include <QCheckBox>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include "archive/archive.h"
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
+#include "extract/entry_run.h"
 #include "extract/extract_entry.h"
 
 namespace zandrop {
@@ -39,13 +40,6 @@ ExtractionTarget MainWindow::currentTarget(const QString& folder) const {
           modeSuffix(ripperMode, fileSystemPath(ui_.extensionEdit->text()))};
 }
 
-QString MainWindow::writeEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                               std::uint16_t entryNumber) {
-  const std::string path =
-      extractEntryFile(archive, entryOffset, storedSize, entryNumber, currentTarget(outputFolder_));
-  return QFile::decodeName(path.c_str());
-}
-
 void MainWindow::extractAll() {
   if (ui_.archivePathEdit->text().isEmpty()) return;
   cancelRequested_ = false;
@@ -55,27 +49,33 @@ void MainWindow::extractAll() {
   checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
-  TableWalkSteps steps;
-  steps.stopRequested = [this] { return cancelRequested_; };
-  steps.perTurn = [this] { pumpMessages(); };
-  steps.onEntry = [this, &archive](std::uint16_t slot, std::int32_t entryOffset) {
-    const auto entryNumber = static_cast<std::uint16_t>(slot + 1);
-    const auto showEntry = [&] {
-      setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber));
-    };
+  std::uint16_t entryNumber = 0;  // the entry being named
+  const auto showEntry = [&] { setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
+  EntryRunSteps runSteps;
+  runSteps.target = [this] { return currentTarget(outputFolder_); };
+  runSteps.stopRequested = [this] { return cancelRequested_; };
+  runSteps.linking = [&](const RunEntry& entry) {
+    entryNumber = entry.number;
     if (paintDue()) {
       showEntry();
       paintNow();
     }
-    try {
-      writeEntry(archive, entryOffset, readEntryHeader(archive, entryOffset).storedSize,
-                 entryNumber);
-    } catch (...) {
-      showEntry();  // the status names the entry that failed
-      throw;
-    }
   };
-  walkOffsetTable(archive, steps);
+  EntryRun run(archive, std::move(runSteps));
+  TableWalkSteps steps;
+  steps.stopRequested = [this] { return cancelRequested_; };
+  steps.perTurn = [this] { pumpMessages(); };
+  steps.onEntry = [&](std::uint16_t slot, std::int32_t entryOffset) {
+    run.add({static_cast<std::uint16_t>(slot + 1), entryOffset,
+             readEntryHeader(archive, entryOffset).storedSize});
+  };
+  try {
+    walkOffsetTable(archive, steps);
+    run.finish();
+  } catch (...) {
+    showEntry();  // the status names the entry that failed
+    throw;
+  }
   setStatus("Done...");
 }
 
@@ -89,12 +89,33 @@ void MainWindow::writeSelectedRows(const std::function<void(const QString& path)
   checkSuffix(currentTarget(outputFolder_).suffix);
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
-  const RowOutcome outcome =
+  RowOutcome runFailures;
+  EntryRunSteps runSteps;
+  runSteps.target = [this] { return currentTarget(outputFolder_); };
+  runSteps.stopRequested = [this] { return closeRequested_; };
+  // Files are prepared ahead: the status names the row whose file is put in
+  // place (and, in Run 1 file, opened).
+  runSteps.linking = [this](const RunEntry& entry) {
+    setStatus(QStringLiteral("Extracting file: %1").arg(entry.number));
+  };
+  if (afterWrite)
+    runSteps.written = [&](const RunEntry&, const std::string& path) {
+      afterWrite(QFile::decodeName(path.c_str()));
+    };
+  runSteps.failed = [&](const RunEntry&, const Failure& failure) {
+    // The row is skipped so that the others are still written.
+    if (runFailures.failed++ == 0)
+      runFailures.firstFailure = QString::fromLocal8Bit(failure.what());
+  };
+  EntryRun run(archive, std::move(runSteps));
+  RowOutcome outcome =
       forEachSelectedRow("Extracting file: ", 0, {},
                          [&](std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize) {
-                           const QString path = writeEntry(archive, entryOffset, storedSize, row);
-                           if (afterWrite) afterWrite(path);
+                           run.add({row, entryOffset, storedSize});
                          });
+  run.finish();
+  outcome.failed += runFailures.failed;
+  if (outcome.firstFailure.isEmpty()) outcome.firstFailure = runFailures.firstFailure;
   setStatus("Done...");
   // The rows that failed were skipped so that the others were written; one
   // box at the end says that files are missing, and why the first is.

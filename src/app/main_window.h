@@ -122,9 +122,6 @@ class MainWindow : public QWidget {
   // Where an entry goes by the mode and extension as they stand now: the
   // user may change them between entries.
   ExtractionTarget currentTarget(const QString& folder) const;
-  // Writes one entry into the output folder and returns the path written.
-  QString writeEntry(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                     std::uint16_t entryNumber);
 
   // Window services of the commands.
   void setStatus(const QString& text);

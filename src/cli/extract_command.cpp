@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 #include "archive/entry_list.h"
 #include "archive/failure.h"
@@ -8,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "extract/entry_name.h"
+#include "extract/entry_run.h"
 #include "extract/extract_entry.h"
 #include "write/manifest.h"
 
@@ -29,20 +31,29 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target,
                       std::vector<ManifestEntry>* written) {
   ProgressLine progress;
   std::uint16_t entryNumber = 0;
+  EntryRunSteps runSteps;
+  runSteps.target = [&] { return target; };
+  runSteps.stopRequested = interruptRequested;
+  runSteps.linking = [&](const RunEntry& entry) {
+    entryNumber = entry.number;
+    progress.show([&] { return "Extracting file: " + std::to_string(entryNumber); });
+  };
+  if (written)
+    runSteps.written = [&](const RunEntry& entry, const std::string& path) {
+      written->push_back(describeExtractedEntry(
+          archive, static_cast<std::uint16_t>(entry.number - 1), entry.offset,
+          readEntryHeader(archive, entry.offset), path, target.ripperMode));
+    };
+  EntryRun run(archive, std::move(runSteps));
   TableWalkSteps steps;
   steps.stopRequested = interruptRequested;
   steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
-    entryNumber = static_cast<std::uint16_t>(slot + 1);
-    progress.show([&] { return "Extracting file: " + std::to_string(entryNumber); });
-    const EntryHeader header = readEntryHeader(archive, offset);
-    const std::string path =
-        extractEntryFile(archive, offset, header.storedSize, entryNumber, target);
-    if (written)
-      written->push_back(
-          describeExtractedEntry(archive, slot, offset, header, path, target.ripperMode));
+    run.add({static_cast<std::uint16_t>(slot + 1), offset,
+             readEntryHeader(archive, offset).storedSize});
   };
   try {
     walkOffsetTable(archive, steps);
+    run.finish();
   } catch (const Failure& failure) {
     progress.clear();
     reportEntryFailure(archive.path(), entryNumber, failure.what());
@@ -64,22 +75,30 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   }
   ProgressLine progress;
   int status = kExitSuccess;
+  EntryRunSteps runSteps;
+  runSteps.target = [&] { return target; };
+  runSteps.stopRequested = interruptRequested;
+  runSteps.linking = [&](const RunEntry& entry) {
+    progress.show([&] { return "Extracting file: " + std::to_string(entry.number); });
+  };
+  if (written)
+    runSteps.written = [&](const RunEntry& entry, const std::string& path) {
+      const ListedEntry& listedEntry = listed[entry.number];
+      written->push_back(describeExtractedEntry(archive, listedEntry.slot, listedEntry.offset,
+                                                listedEntry.header, path, target.ripperMode));
+    };
+  runSteps.failed = [&](const RunEntry& entry, const Failure& failure) {
+    progress.clear();
+    reportEntryFailure(archive.path(), entry.number, failure.what());
+    status = kExitEntryFailed;
+  };
+  EntryRun run(archive, std::move(runSteps));
   for (const std::uint32_t row : rows) {
     if (interruptRequested()) break;
-    progress.show([&] { return "Extracting file: " + std::to_string(row); });
     const ListedEntry& entry = listed[row];
-    try {
-      const std::string path = extractEntryFile(archive, entry.offset, entry.header.storedSize,
-                                                static_cast<std::uint16_t>(row), target);
-      if (written)
-        written->push_back(describeExtractedEntry(archive, entry.slot, entry.offset, entry.header,
-                                                  path, target.ripperMode));
-    } catch (const Failure& failure) {
-      progress.clear();
-      reportEntryFailure(archive.path(), row, failure.what());
-      status = kExitEntryFailed;
-    }
+    run.add({static_cast<std::uint16_t>(row), entry.offset, entry.header.storedSize});
   }
+  run.finish();
   return status;
 }
 

@@ -13,6 +13,8 @@ struct ExtractionTarget {
   std::string folder;       // ends with "/"
   std::string archivePath;  // names the files
   std::string suffix;       // ".wav" in voice mode, the user's extension otherwise
+
+  bool operator==(const ExtractionTarget&) const = default;
 };
 
 // Checks the suffix, reads the payload by the mode, names the file and saves

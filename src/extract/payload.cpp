@@ -4,8 +4,8 @@
 
 namespace zandrop {
 
-EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                              bool ripperMode) {
+EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
+                               std::int32_t storedSize, bool ripperMode) {
   if (storedSize < 0) throw outOfMemoryWhileExpanding();
   if (!ripperMode && storedSize == 0) throw emptyVoiceEntry();
   if (entryOffset < 0) throw streamReadError();
@@ -20,8 +20,15 @@ EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::i
   }
   // The size is checked against the file before any memory or file exists,
   // so a hostile size costs nothing.
-  if (payload.copyCount > 0 && payload.sourceOffset + payload.copyCount > archive.size())
+  if (payload.copyCount > 0 && payload.sourceOffset + payload.copyCount > archiveSize)
     throw streamReadError();
+  return payload;
+}
+
+EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+                              bool ripperMode) {
+  const EntryPayload payload =
+      checkEntryPayload(archive.size(), entryOffset, storedSize, ripperMode);
   // A small payload is pulled into the read window now, so a file that shrank
   // since it was opened fails here, before the output file is created.
   if (payload.copyCount > 0 &&

@@ -33,4 +33,9 @@ struct EntryPayload {
 EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
                               bool ripperMode);
 
+// The same checks against an archive of archiveSize bytes, without reading
+// it: for a caller that reads the bytes through a descriptor of its own.
+EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
+                               std::int32_t storedSize, bool ripperMode);
+
 }  // namespace zandrop

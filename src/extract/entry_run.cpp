@@ -1,0 +1,210 @@
+#include "extract/entry_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <span>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "extract/copy_range.h"
+#include "extract/entry_name.h"
+#include "extract/output_file.h"
+#include "extract/payload.h"
+
+namespace zandrop {
+
+namespace {
+
+// The threads hand files over in batches of this many: each wake-up of either
+// thread then serves several files instead of one.
+constexpr std::size_t kWakeBatch = 8;
+
+// Whether files without a name can be made in folder and named later: only
+// then can a file be complete before anyone can see it, ahead of its turn.
+bool namelessFilesWorkIn(const std::string& folder) {
+  if (::access("/proc/self/fd", F_OK) != 0) return false;
+  const int fd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+struct EntryRun::Job {
+  RunEntry entry;
+  ExtractionTarget target;
+  std::uint64_t sequence = 0;
+  // Filled in by the worker; read by the adding thread once prepared.
+  std::string path;
+  std::unique_ptr<OutputFile> file;
+  std::exception_ptr error;
+};
+
+EntryRun::EntryRun(Archive& archive, EntryRunSteps steps)
+    : archive_(archive), steps_(std::move(steps)) {}
+
+EntryRun::~EntryRun() = default;
+
+void EntryRun::add(const RunEntry& entry) {
+  if (stopped_) return;
+  if (!started_) {
+    started_ = true;
+    startWorker(steps_.target());
+  }
+  if (!threaded_) return writeNow(entry);
+
+  auto job = std::make_unique<Job>();
+  job->entry = entry;
+  job->target = steps_.target();
+  Job* handedOver = job.get();
+  jobs_.push_back(std::move(job));
+  {
+    const std::lock_guard lock(mutex_);
+    handedOver->sequence = nextSequence_++;
+    todo_.push_back(handedOver);
+    if (workerIdle_ && todo_.size() >= kWakeBatch) workAvailable_.notify_one();
+  }
+  if (jobs_.size() > kLookAhead) linkOldest();
+}
+
+void EntryRun::finish() {
+  while (!jobs_.empty() && !stopped_) linkOldest();
+}
+
+void EntryRun::startWorker(const ExtractionTarget& target) {
+  if (!namelessFilesWorkIn(target.folder)) return;
+  try {
+    worker_ = std::jthread([this](std::stop_token stop) { work(stop); });
+    threaded_ = true;
+  } catch (const std::system_error&) {
+    // Without a second thread every entry is written in its turn.
+  }
+}
+
+template <typename WriteStep>
+void EntryRun::deliver(const RunEntry& entry, WriteStep writeStep) {
+  std::string path;
+  try {
+    path = writeStep();
+  } catch (const Failure& failure) {
+    if (!steps_.failed) throw;
+    steps_.failed(entry, failure);
+    return;
+  }
+  if (steps_.written) steps_.written(entry, path);
+}
+
+bool EntryRun::stopNow() {
+  if (steps_.stopRequested && steps_.stopRequested()) stopped_ = true;
+  return stopped_;
+}
+
+void EntryRun::writeNow(const RunEntry& entry) {
+  if (stopNow()) return;
+  if (steps_.linking) steps_.linking(entry);
+  deliver(entry, [&] {
+    return extractEntryFile(archive_, entry.offset, entry.storedSize, entry.number,
+                            steps_.target());
+  });
+}
+
+void EntryRun::linkOldest() {
+  if (stopNow()) return;
+  const ExtractionTarget target = steps_.target();
+  if (jobs_.front()->target != target) prepareAgain(target);
+  if (steps_.linking) steps_.linking(jobs_.front()->entry);
+  waitPrepared(*jobs_.front());
+  const std::unique_ptr<Job> job = std::move(jobs_.front());
+  jobs_.pop_front();
+  deliver(job->entry, [&] {
+    if (job->error) std::rethrow_exception(job->error);
+    job->file->commit();
+    return job->path;
+  });
+}
+
+void EntryRun::prepareAgain(const ExtractionTarget& target) {
+  std::unique_lock lock(mutex_);
+  todo_.clear();
+  awaited_ = 0;  // any job the worker finishes wakes this thread
+  adderWaiting_ = true;
+  prepared_.wait(lock, [&] { return !workerBusy_; });
+  adderWaiting_ = false;
+  for (const std::unique_ptr<Job>& job : jobs_) {
+    job->file.reset();  // closing a nameless file deletes it
+    job->error = nullptr;
+    job->target = target;
+    job->sequence = nextSequence_++;
+    todo_.push_back(job.get());
+  }
+  if (workerIdle_) workAvailable_.notify_one();
+}
+
+void EntryRun::waitPrepared(const Job& job) {
+  std::unique_lock lock(mutex_);
+  if (preparedUpTo_ > job.sequence) return;
+  // The queued jobs carry consecutive numbers from the oldest on.
+  awaited_ = job.sequence + std::min(kWakeBatch, jobs_.size()) - 1;
+  adderWaiting_ = true;
+  if (workerIdle_) workAvailable_.notify_one();
+  prepared_.wait(lock, [&] { return preparedUpTo_ > awaited_; });
+  adderWaiting_ = false;
+}
+
+void EntryRun::work(std::stop_token stop) {
+  std::vector<std::byte> buffer;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    workerIdle_ = true;
+    workAvailable_.wait(lock, stop, [&] { return !todo_.empty(); });
+    workerIdle_ = false;
+    if (stop.stop_requested()) return;
+    Job& job = *todo_.front();
+    todo_.pop_front();
+    workerBusy_ = true;
+    lock.unlock();
+    prepare(job, buffer);
+    lock.lock();
+    workerBusy_ = false;
+    preparedUpTo_ = job.sequence + 1;
+    if (adderWaiting_ && preparedUpTo_ > awaited_) prepared_.notify_one();
+  }
+}
+
+// The steps of extractEntryFile up to the naming, in the same order, with the
+// bytes read through the archive's descriptor instead of its read windows.
+void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
+  try {
+    checkSuffix(job.target.suffix);
+    const EntryPayload payload = checkEntryPayload(archive_.size(), job.entry.offset,
+                                                   job.entry.storedSize, job.target.ripperMode);
+    job.path = entryFilePath(job.target.folder, job.target.archivePath, job.entry.number,
+                             job.target.suffix);
+    // A small payload is read before the file is made, so that an archive
+    // that shrank fails without creating anything.
+    const bool small = payload.copyCount <= static_cast<std::int64_t>(Archive::kWindowSize);
+    if (small) {
+      buffer.resize(static_cast<std::size_t>(payload.copyCount));
+      readExactly(archive_.descriptor(), payload.sourceOffset, buffer);
+    }
+    auto file = std::make_unique<OutputFile>(job.path);
+    const std::byte lead[1] = {payload.leadByte.value_or(std::byte{0})};
+    const std::span<const std::byte> leadBytes(lead, payload.leadByte ? 1 : 0);
+    if (small) {
+      file->write(leadBytes, buffer);
+    } else {
+      file->write(leadBytes);
+      copyRange(archive_.descriptor(), payload.sourceOffset, payload.copyCount, *file);
+    }
+    job.file = std::move(file);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+}
+
+}  // namespace zandrop
