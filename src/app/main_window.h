@@ -96,7 +96,7 @@ class MainWindow : public QWidget {
   void runCommand(const std::function<void()>& command);
   void setBusy(bool busy);
 
-  void loadEntryList();
+  void loadEntryList(Archive& archive);
 
   // The steps of Extract selected, which Run 1 file shares: each selected
   // row written into the output folder, then its path handed to afterWrite.

@@ -51,8 +51,12 @@ void MainWindow::selectArchive() {
 }
 
 void MainWindow::loadArchive(const QString& path) {
+  // Opened before anything in the window changes: an archive that cannot be
+  // opened leaves the path, the rows, the selection, the lines and the mode
+  // as they were.
+  Archive archive = openArchive(QFile::encodeName(path).toStdString());
   ui_.archivePathEdit->setText(path);
-  loadEntryList();
+  loadEntryList(archive);
   setEntryCount(ui_.entryModel->count());
   // The next dialog opens where this file was, with it offered again.
   ui_.openArchiveDialog->setDirectory(folderOfFile(path));
@@ -60,9 +64,7 @@ void MainWindow::loadArchive(const QString& path) {
   ui_.ripperModeBox->setChecked(ripperModeForArchive(path.toStdString()));
 }
 
-void MainWindow::loadEntryList() {
-  const QString path = ui_.archivePathEdit->text();
-  if (path.isEmpty()) return;
+void MainWindow::loadEntryList(Archive& archive) {
   setStatus("Loading list, please wait...");
   cancelRequested_ = false;
   ui_.cancelButton->show();
@@ -81,7 +83,6 @@ void MainWindow::loadEntryList() {
   entries.clear();
   paintNow();
 
-  Archive archive = openArchive(QFile::encodeName(path).toStdString());
   TableWalkSteps steps;
   steps.turnStart = [this, &entries] {
     if (!paintDue()) return;

@@ -245,9 +245,14 @@ void SelectFileTest::missingFileShowsErrorBox() {
   QFETCH(QString, opened);
   TempDir good;
   TempDir other;
-  const QString goodPath = Q(good.write("a.hqr", ArchiveBuilder().entry("abc").stop().build()));
+  const QString goodPath =
+      Q(good.write("a.hqr", ArchiveBuilder().entry("abc").entry("de").entry("f").stop().build()));
   QCOMPARE(driver_->selectFile(goodPath), QString());
-  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  // The user's own choices since: a row selected and the mode changed.
+  driver_->selectRows({1});
+  driver_->setRipperMode(false);
+  QList<QStringList> rowsBefore;
+  for (int row = 0; row < driver_->rowCount(); ++row) rowsBefore << driver_->rowTexts(row);
   const QString missing = Q(other.path()) + "/" + opened;
 
   QString text, title;
@@ -277,11 +282,18 @@ void SelectFileTest::missingFileShowsErrorBox() {
   QCOMPARE(buttonCount, 1);
   QVERIFY(!cancelShown);
 
-  QCOMPARE(driver_->rowCount(), 0);
+  // The window as it was before "Select file".
+  QCOMPARE(driver_->text("archivePathEdit"), goodPath);
+  QList<QStringList> rowsAfter;
+  for (int row = 0; row < driver_->rowCount(); ++row) rowsAfter << driver_->rowTexts(row);
+  QCOMPARE(rowsAfter, rowsBefore);
+  const QModelIndexList selected = driver_->entryView()->selectionModel()->selectedRows();
+  QCOMPARE(selected.size(), 1);
+  QCOMPARE(selected.first().row(), 1);
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
-  QCOMPARE(driver_->text("entryCountLabel"), QString("0"));
-  QCOMPARE(driver_->text("statusLabel"), QString("Loading list, please wait..."));
-  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(driver_->text("entryCountLabel"), QString("3"));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
   QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(good.path()));
   QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
 
