@@ -122,7 +122,9 @@ void MainWindow::buildDialogs() {
   open->setOption(QFileDialog::DontUseNativeDialog);
   open->setAcceptMode(QFileDialog::AcceptOpen);
   open->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-  open->setNameFilters({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"});
+  // Both kinds of archive in either letter case are shown at first.
+  open->setNameFilters({"Archives (*.vox *.VOX *.hqr *.HQR)", "VOX files (*.vox)",
+                        "HQR files (*.hqr)", "All files (*)"});
   // No default suffix here: the dialog would add it to a chosen file that
   // has none, too. selectArchive() adds it to typed names only.
 

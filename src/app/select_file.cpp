@@ -34,11 +34,14 @@ class ListUpdate {
 
 QString folderOfFile(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
 
-// A typed name without an extension that names no file gets ".vox"; a file
-// that exists is taken as it is, with or without an extension.
+// A typed name without an extension that names no file is looked for with
+// ".vox", then with ".VOX"; when neither exists it gets ".vox". A file that
+// exists is taken as it is, with or without an extension.
 QString withDefaultSuffix(const QString& path) {
   const QFileInfo file(path);
   if (file.exists() || file.fileName().contains('.')) return path;
+  const QString capitals = path + ".VOX";
+  if (!QFileInfo::exists(path + ".vox") && QFileInfo::exists(capitals)) return capitals;
   return path + ".vox";
 }
 

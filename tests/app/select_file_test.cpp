@@ -71,6 +71,7 @@ class SelectFileTest : public QObject {
   void listsEntryFields();
   void modeFollowsFileName_data();
   void modeFollowsFileName();
+  void typedNameGetsDefaultExtension_data();
   void typedNameGetsDefaultExtension();
   void cancelledDialogChangesNothing();
   void reloadGivesSameRowsWithoutSelection();
@@ -146,17 +147,35 @@ void SelectFileTest::modeFollowsFileName() {
   QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
 }
 
+void SelectFileTest::typedNameGetsDefaultExtension_data() {
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("loaded");
+  QTest::newRow("small letters") << QStringList{"SOUND.vox"} << "SOUND"
+                                 << "SOUND.vox";
+  QTest::newRow("capitals") << QStringList{"SPEECH.VOX"} << "SPEECH"
+                            << "SPEECH.VOX";
+  QTest::newRow("both: small letters first") << QStringList{"SOUND.VOX", "SOUND.vox"} << "SOUND"
+                                             << "SOUND.vox";
+  QTest::newRow("the name itself exists") << QStringList{"SOUND", "SOUND.vox"} << "SOUND"
+                                          << "SOUND";
+}
+
 void SelectFileTest::typedNameGetsDefaultExtension() {
+  QFETCH(QStringList, files);
+  QFETCH(QString, typed);
+  QFETCH(QString, loaded);
   TempDir dir;
-  const QString path =
-      Q(dir.write("SOUND.vox", ArchiveBuilder().entry("abc").entry("d").stop().build()));
-  driver_->setRipperMode(true);
+  for (const QString& file : files)
+    dir.write(file.toStdString(), ArchiveBuilder().entry("abc").entry("d").stop().build());
+  const bool ripper = !loaded.toLower().endsWith(".vox");
+  driver_->setRipperMode(!ripper);
 
-  QCOMPARE(driver_->selectFile(Q(dir.path() / "SOUND")), QString());
+  QCOMPARE(driver_->selectFile(Q(dir.path()) + "/" + typed), QString());
 
-  QCOMPARE(driver_->text("archivePathEdit"), path);
+  QCOMPARE(driver_->text("archivePathEdit"), Q(dir.path()) + "/" + loaded);
   QCOMPARE(driver_->rowCount(), 2);
-  QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(driver_->control<QCheckBox>("ripperModeBox")->isChecked(), ripper);
 }
 
 void SelectFileTest::cancelledDialogChangesNothing() {

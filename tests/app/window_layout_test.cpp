@@ -74,7 +74,9 @@ void WindowLayoutTest::startState() {
   const QFileDialog* open = driver_->control<QFileDialog>("openArchiveDialog");
   QCOMPARE(open->windowTitle(), QString("Select LBA2 VOX file"));
   QCOMPARE(open->nameFilters(),
-           QStringList({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"}));
+           QStringList({"Archives (*.vox *.VOX *.hqr *.HQR)", "VOX files (*.vox)",
+                        "HQR files (*.hqr)", "All files (*)"}));
+  QCOMPARE(open->selectedNameFilter(), QString("Archives (*.vox *.VOX *.hqr *.HQR)"));
   QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
   QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
   QVERIFY(open->testOption(QFileDialog::DontUseNativeDialog));
