@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,6 +41,18 @@ QPushButton* mediaButton(QWidget* parent, const char* name, QRect geometry,
   button->setIcon(parent->style()->standardIcon(icon));
   button->setToolTip(toolTip);
   return button;
+}
+
+// A dialog's completion list is a window of its own, without a parent. Left
+// open when its dialog closes, it would stay on screen and take the next
+// click, so every popup of the dialog closes with it.
+void closePopupsWithDialog(QDialog* dialog) {
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+      if (completer->popup() != nullptr) completer->popup()->hide();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->windowType() == Qt::Popup && dialog->isAncestorOf(window)) window->hide();
+  });
 }
 
 }  // namespace
@@ -134,6 +147,8 @@ void MainWindow::buildDialogs() {
   output->setOption(QFileDialog::ShowDirsOnly);
   output->setFileMode(QFileDialog::Directory);
   output->setLabelText(QFileDialog::LookIn, "Output directory");
+
+  for (QFileDialog* dialog : {open, output}) closePopupsWithDialog(dialog);
 }
 
 void MainWindow::setTabOrder() {

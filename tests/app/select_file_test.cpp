@@ -2,6 +2,7 @@
 // its entries listed, the mode set from its name, and the failures.
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -74,6 +75,7 @@ class SelectFileTest : public QObject {
   void typedNameGetsDefaultExtension_data();
   void typedNameGetsDefaultExtension();
   void cancelledDialogChangesNothing();
+  void completionPopupGoesWithDialog();
   void reloadGivesSameRowsWithoutSelection();
   void anyBytesListWithoutHanging_data();
   void anyBytesListWithoutHanging();
@@ -197,6 +199,36 @@ void SelectFileTest::cancelledDialogChangesNothing() {
   QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
   QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
   QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
+}
+
+void SelectFileTest::completionPopupGoesWithDialog() {
+  TempDir dir;
+  const QString path =
+      Q(dir.write("SPEECH.VOX", ArchiveBuilder().entry("abc").entry("de").stop().build()));
+  driver_->control<QFileDialog>("openArchiveDialog")->setDirectory(Q(dir.path()));
+
+  // The name typed with the dialog's completion on, and Return pressed while
+  // the completion list shows it.
+  bool listShown = false;
+  DialogScript script;
+  script.expect("openArchiveDialog", [&](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (edit == nullptr || edit->completer() == nullptr) return;
+    QTest::keyClicks(edit, "SPEECH.VO");
+    listShown = QTest::qWaitFor([edit] { return edit->completer()->popup()->isVisible(); });
+    QTest::keyClicks(edit, "X");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QCOMPARE(driver_->click("selectFileButton", script), QString());
+  QVERIFY(listShown);
+  QCOMPARE(driver_->text("archivePathEdit"), path);
+
+  QCOMPARE(QApplication::activePopupWidget(), nullptr);
+  // The next click reaches its button.
+  TempDir output;
+  driver_->setOutputFolder(output.folder());
+  driver_->click("extractAllButton");
+  QCOMPARE(listFolder(output.path()).size(), std::size_t{2});
 }
 
 void SelectFileTest::reloadGivesSameRowsWithoutSelection() {
