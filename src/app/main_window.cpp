@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -114,6 +115,7 @@ void MainWindow::runCommand(const std::function<void()>& command) {
   // Commands do not nest: while one runs, the buttons of the others are off.
   if (commandRunning()) return;
   ++commandDepth_;
+  const QPointer<QWidget> focusBefore = focusWidget();
   setBusy(true);
   try {
     command();
@@ -121,11 +123,23 @@ void MainWindow::runCommand(const std::function<void()>& command) {
     showErrorBox(this, QString::fromLocal8Bit(failure.what()));
   }
   setBusy(false);
+  restoreFocus(focusBefore);
   --commandDepth_;
   if (closeRequested_) {
     closeRequested_ = false;
     QTimer::singleShot(0, this, &QWidget::close);
   }
+}
+
+void MainWindow::restoreFocus(QWidget* focusBefore) {
+  // Disabling the buttons and hiding Cancel pass the focus along the tab
+  // chain, up to the extension box, whose text a keystroke would then
+  // replace. It goes back where the user had it, else to the list.
+  QWidget* target = focusBefore;
+  if (target == nullptr || target == ui_.cancelButton || !target->isVisible() ||
+      !target->isEnabled())
+    target = ui_.entryView;
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::setBusy(bool busy) {

@@ -95,6 +95,8 @@ class MainWindow : public QWidget {
   // during the command happens once it has ended.
   void runCommand(const std::function<void()>& command);
   void setBusy(bool busy);
+  // Gives the focus back after a command.
+  void restoreFocus(QWidget* focusBefore);
 
   void loadEntryList(Archive& archive);
 

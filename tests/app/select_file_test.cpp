@@ -84,6 +84,8 @@ class SelectFileTest : public QObject {
   void heldArchiveShowsErrorBox();
   void cancelEndsLoadEarly_data();
   void cancelEndsLoadEarly();
+  void focusReturnsAfterLoad_data();
+  void focusReturnsAfterLoad();
 
  private:
   std::unique_ptr<WindowDriver> driver_;
@@ -414,6 +416,32 @@ void SelectFileTest::cancelEndsLoadEarly() {
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
   QCOMPARE(driver_->rowTexts(rows - 1).first(), QString::number(rows));
+}
+
+void SelectFileTest::focusReturnsAfterLoad_data() {
+  QTest::addColumn<bool>("cancel");
+  QTest::newRow("load to the end") << false;
+  QTest::newRow("Cancel clicked") << true;
+}
+
+void SelectFileTest::focusReturnsAfterLoad() {
+  QFETCH(bool, cancel);
+  TempDir dir;
+  const QString path = Q(dir.write("big.vox", manyEntries(65535)));
+  driver_->activate();
+  const auto* extension = driver_->control<QLineEdit>("extensionEdit");
+
+  const OnceDuringCommand clickCancel(
+      driver_->window(), [&] { return cancel && driver_->shown("cancelButton"); },
+      [&] { driver_->click("cancelButton"); });
+  QCOMPARE(driver_->selectFile(path), QString());
+  QCOMPARE(clickCancel.done(), cancel);
+
+  // Cancel hidden, the focus is where the click that started the load put it,
+  // and the next keystroke cannot replace the extension.
+  QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
+  QCOMPARE(driver_->focusedControl(), QString("selectFileButton"));
+  QCOMPARE(extension->selectedText(), QString());
 }
 
 }  // namespace zandrop::test
