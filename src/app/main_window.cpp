@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeView>
@@ -18,6 +19,7 @@
 
 #include "app/entry_list_model.h"
 #include "app/error_box.h"
+#include "app/window_place.h"
 #include "archive/failure.h"
 #include "extract/entry_name.h"
 #include "extract/row_text.h"
@@ -31,6 +33,8 @@ namespace {
 // than the work itself.
 constexpr qint64 kPaintIntervalMs = 33;
 constexpr qint64 kPumpIntervalMs = 10;
+// How long a window manager may take to frame a newly shown window.
+constexpr int kFrameSettleMs = 200;
 
 // The folder of the running program, or the home folder when the program
 // folder cannot be written to, as where an installed program lives.
@@ -81,9 +85,20 @@ void MainWindow::connectCommand(QPushButton* button, void (MainWindow::*command)
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
+  // Once before the window is mapped, so it does not jump, and again when a
+  // window manager has framed it and the frame's size is known.
+  keepOnScreen();
+  QTimer::singleShot(kFrameSettleMs, this, &MainWindow::keepOnScreen);
   const QString folder = programFolder();
   ui_.openArchiveDialog->setDirectory(folder);
   setOutputFolder(folder);
+}
+
+void MainWindow::keepOnScreen() {
+  const QScreen* shownOn = screen();
+  if (shownOn == nullptr) return;
+  const QPoint place = placeInside(frameGeometry(), shownOn->availableGeometry());
+  if (place != pos()) move(place);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

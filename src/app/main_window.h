@@ -84,6 +84,10 @@ class MainWindow : public QWidget {
     QFileDialog* outputFolderDialog = nullptr;
   };
 
+  // Moves the window wholly inside its screen's available area when its
+  // specified place would put part of it outside.
+  void keepOnScreen();
+
   void buildControls();
   void buildDialogs();
   void setTabOrder();

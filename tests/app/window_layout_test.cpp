@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/error_box.h"
+#include "app/window_place.h"
 #include "archive/archive.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
@@ -44,6 +45,8 @@ class WindowLayoutTest : public QObject {
   void errorBoxText();
   void applicationTitle();
   void commandDisablesOtherCommands();
+  void placeInsideScreen_data();
+  void placeInsideScreen();
 
  private:
   std::unique_ptr<WindowDriver> driver_;
@@ -68,6 +71,8 @@ void WindowLayoutTest::startState() {
   QVERIFY(!driver_->control<QLineEdit>("outputFolderEdit")->isEnabled());
   QVERIFY(driver_->window().windowTitle().startsWith("Zandrop v1.02"));
   QCOMPARE(driver_->window().size(), QSize(487, 250));
+  // It fits the 800 x 600 screen and keeps its place.
+  QCOMPARE(driver_->window().geometry().topLeft(), QPoint(209, 146));
   QCOMPARE(driver_->window().minimumSize(), QSize(487, 250));
   QCOMPARE(driver_->window().maximumSize(), QSize(487, 250));
 
@@ -236,6 +241,31 @@ void WindowLayoutTest::commandDisablesOtherCommands() {
   for (QWidget* control : controls)
     QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
   QTRY_VERIFY(!driver_->window().isVisible());
+}
+
+void WindowLayoutTest::placeInsideScreen_data() {
+  QTest::addColumn<QRect>("frame");
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QPoint>("place");
+  const QRect screen(0, 0, 1280, 800);
+  // The window at twice the size on a 1280 x 800 screen, as a scale factor of 2 gives.
+  QTest::newRow("fits") << QRect(209, 146, 487, 275) << screen << QPoint(209, 146);
+  QTest::newRow("touches the edges") << QRect(0, 0, 1280, 800) << screen << QPoint(0, 0);
+  QTest::newRow("past the right and bottom")
+      << QRect(418, 292, 976, 522) << screen << QPoint(304, 278);
+  QTest::newRow("past the left and top") << QRect(-50, -10, 487, 275) << screen << QPoint(0, 0);
+  QTest::newRow("below a top panel")
+      << QRect(209, 10, 487, 275) << QRect(0, 30, 1280, 770) << QPoint(209, 30);
+  QTest::newRow("second screen") << QRect(1900, 146, 487, 275) << QRect(1280, 0, 800, 600)
+                                 << QPoint(1593, 146);
+  QTest::newRow("larger than the screen") << QRect(209, 146, 1400, 900) << screen << QPoint(0, 0);
+}
+
+void WindowLayoutTest::placeInsideScreen() {
+  QFETCH(QRect, frame);
+  QFETCH(QRect, available);
+  QFETCH(QPoint, place);
+  QCOMPARE(zandrop::placeInside(frame, available), place);
 }
 
 }  // namespace zandrop::test
