@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-dev libgtest-dev
-          xdg-utils xvfb xauth xdotool file dpkg-dev desktop-file-utils appstream)
+          xdg-utils xvfb xauth xdotool file dpkg-dev desktop-file-utils appstream
+          fonts-urw-base35)
 
 scripts/install_packages.sh "${packages[@]}"
 

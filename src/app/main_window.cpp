@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,21 @@ QString programFolder() {
   return QFileInfo(folder).isWritable() ? folder : QDir::homePath();
 }
 
+// A narrow sans at 8 points, in which every caption, header and value fits
+// the room its control gives it; the desktop's default sans when none of
+// them is installed.
+QFont windowFont() {
+  QFont font = QApplication::font();
+  for (const QString& family : {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans")}) {
+    if (QFontDatabase::hasFamily(family)) {
+      font.setFamily(family);
+      break;
+    }
+  }
+  font.setPointSize(8);
+  return font;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
@@ -50,9 +66,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Zandrop v1.02 by the Zandrop developers (zandrop@example.org)");
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  QFont font = QApplication::font();
-  font.setPointSize(8);
-  setFont(font);
+  setFont(windowFont());
   setFixedSize(487, 250);
   move(209, 146);
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
@@ -55,6 +56,17 @@ void closePopupsWithDialog(QDialog* dialog) {
   });
 }
 
+// The list's cells are narrow for what they show (ten digits in 65 pixels):
+// their text keeps one pixel from the cell's edges instead of the style's three.
+class NarrowCellStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_FocusFrameHMargin) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 }  // namespace
 
 void MainWindow::buildControls() {
@@ -88,6 +100,9 @@ void MainWindow::buildControls() {
   view->setModel(ui_.entryModel);
   view->setRootIsDecorated(false);
   view->setItemsExpandable(false);
+  auto* cellStyle = new NarrowCellStyle;
+  cellStyle->setParent(view);
+  view->setStyle(cellStyle);
   view->setUniformRowHeights(true);  // keeps 65,535 rows cheap to lay out
   view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
