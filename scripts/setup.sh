@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-dev libgtest-dev
           nlohmann-json3-dev libcli11-dev python3
           xdg-utils xvfb xauth xdotool x11-utils file dpkg-dev desktop-file-utils appstream
-          shared-mime-info)
+          shared-mime-info fonts-urw-base35)
 
 scripts/install_packages.sh "${packages[@]}"
 

@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeView>
@@ -18,6 +21,7 @@
 #include "app/entry_list_model.h"
 #include "app/error_box.h"
 #include "app/remembered_folders.h"
+#include "app/window_place.h"
 #include "archive/failure.h"
 #include "extract/entry_name.h"
 #include "extract/row_text.h"
@@ -31,12 +35,29 @@ namespace {
 // than the work itself.
 constexpr qint64 kPaintIntervalMs = 33;
 constexpr qint64 kPumpIntervalMs = 10;
+// How long a window manager may take to frame a newly shown window.
+constexpr int kFrameSettleMs = 200;
 
 // The folder of the running program, or the home folder when the program
 // folder cannot be written to, as where an installed program lives.
 QString programFolder() {
   const QString folder = QCoreApplication::applicationDirPath();
   return QFileInfo(folder).isWritable() ? folder : QDir::homePath();
+}
+
+// A narrow sans at 8 points, in which every caption, header and value fits
+// the room its control gives it; the desktop's default sans when none of
+// them is installed.
+QFont windowFont() {
+  QFont font = QApplication::font();
+  for (const QString& family : {QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans")}) {
+    if (QFontDatabase::hasFamily(family)) {
+      font.setFamily(family);
+      break;
+    }
+  }
+  font.setPointSize(8);
+  return font;
 }
 
 }  // namespace
@@ -46,9 +67,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Zandrop v1.02 by the Zandrop developers (zandrop@example.org)");
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  QFont font = QApplication::font();
-  font.setPointSize(8);
-  setFont(font);
+  setFont(windowFont());
   setFixedSize(487, 250);
   move(209, 146);
 
@@ -86,9 +105,20 @@ void MainWindow::connectCommand(QPushButton* button, void (MainWindow::*command)
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
+  // Once before the window is mapped, so it does not jump, and again when a
+  // window manager has framed it and the frame's size is known.
+  keepOnScreen();
+  QTimer::singleShot(kFrameSettleMs, this, &MainWindow::keepOnScreen);
   const QString folder = programFolder();
   ui_.openArchiveDialog->setDirectory(rememberedFolder(RememberedFolder::Archive, folder));
   setOutputFolder(rememberedFolder(RememberedFolder::Output, folder));
+}
+
+void MainWindow::keepOnScreen() {
+  const QScreen* shownOn = screen();
+  if (shownOn == nullptr) return;
+  const QPoint place = placeInside(frameGeometry(), shownOn->availableGeometry());
+  if (place != pos()) move(place);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -127,6 +157,7 @@ void MainWindow::runCommand(const std::function<void()>& command) {
   // Commands do not nest: while one runs, the buttons of the others are off.
   if (commandRunning()) return;
   ++commandDepth_;
+  const QPointer<QWidget> focusBefore = focusWidget();
   setBusy(true);
   try {
     command();
@@ -134,11 +165,23 @@ void MainWindow::runCommand(const std::function<void()>& command) {
     showErrorBox(this, QString::fromLocal8Bit(failure.what()));
   }
   setBusy(false);
+  restoreFocus(focusBefore);
   --commandDepth_;
   if (closeRequested_) {
     closeRequested_ = false;
     QTimer::singleShot(0, this, &QWidget::close);
   }
+}
+
+void MainWindow::restoreFocus(QWidget* focusBefore) {
+  // Disabling the buttons and hiding Cancel pass the focus along the tab
+  // chain, up to the extension box, whose text a keystroke would then
+  // replace. It goes back where the user had it, else to the list.
+  QWidget* target = focusBefore;
+  if (target == nullptr || target == ui_.cancelButton || !target->isVisible() ||
+      !target->isEnabled())
+    target = ui_.entryView;
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::setBusy(bool busy) {

@@ -97,6 +97,10 @@ class MainWindow : public QWidget {
     QAction* replaceAction = nullptr;
   };
 
+  // Moves the window wholly inside its screen's available area when its
+  // specified place would put part of it outside.
+  void keepOnScreen();
+
   void buildControls();
   void buildDialogs();
   void buildEntryMenu();
@@ -109,8 +113,10 @@ class MainWindow : public QWidget {
   // during the command happens once it has ended.
   void runCommand(const std::function<void()>& command);
   void setBusy(bool busy);
+  // Gives the focus back after a command.
+  void restoreFocus(QWidget* focusBefore);
 
-  void loadEntryList();
+  void loadEntryList(Archive& archive);
   void showEntryMenu(const QPoint& position);
   // Plays the selected rows in voice mode and opens them in ripper mode.
   void activateSelected();

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
@@ -42,6 +44,29 @@ QPushButton* mediaButton(QWidget* parent, const char* name, QRect geometry,
   return button;
 }
 
+// A dialog's completion list is a window of its own, without a parent. Left
+// open when its dialog closes, it would stay on screen and take the next
+// click, so every popup of the dialog closes with it.
+void closePopupsWithDialog(QDialog* dialog) {
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+      if (completer->popup() != nullptr) completer->popup()->hide();
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->windowType() == Qt::Popup && dialog->isAncestorOf(window)) window->hide();
+  });
+}
+
+// The list's cells are narrow for what they show (ten digits in 65 pixels):
+// their text keeps one pixel from the cell's edges instead of the style's three.
+class NarrowCellStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_FocusFrameHMargin) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 }  // namespace
 
 void MainWindow::buildControls() {
@@ -75,6 +100,9 @@ void MainWindow::buildControls() {
   view->setModel(ui_.entryModel);
   view->setRootIsDecorated(false);
   view->setItemsExpandable(false);
+  auto* cellStyle = new NarrowCellStyle;
+  cellStyle->setParent(view);
+  view->setStyle(cellStyle);
   view->setUniformRowHeights(true);  // keeps 65,535 rows cheap to lay out
   view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -122,7 +150,9 @@ void MainWindow::buildDialogs() {
   open->setOption(QFileDialog::DontUseNativeDialog);
   open->setAcceptMode(QFileDialog::AcceptOpen);
   open->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-  open->setNameFilters({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"});
+  // Both kinds of archive in either letter case are shown at first.
+  open->setNameFilters({"Archives (*.vox *.VOX *.hqr *.HQR)", "VOX files (*.vox)",
+                        "HQR files (*.hqr)", "All files (*)"});
   // No default suffix here: the dialog would add it to a chosen file that
   // has none, too. selectArchive() adds it to typed names only.
 
@@ -132,6 +162,8 @@ void MainWindow::buildDialogs() {
   output->setOption(QFileDialog::ShowDirsOnly);
   output->setFileMode(QFileDialog::Directory);
   output->setLabelText(QFileDialog::LookIn, "Output directory");
+
+  for (QFileDialog* dialog : {open, output}) closePopupsWithDialog(dialog);
 }
 
 void MainWindow::setTabOrder() {

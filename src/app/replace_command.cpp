@@ -12,6 +12,7 @@
 
 #include "app/entry_list_model.h"
 #include "app/main_window.h"
+#include "archive/archive.h"
 #include "write/replace.h"
 
 namespace zandrop {
@@ -62,7 +63,8 @@ void MainWindow::replaceSelected() {
               ripperMode);
 
   // The list shows the archive as it now is, with the same row selected.
-  loadEntryList();
+  Archive archive = openArchive(QFile::encodeName(ui_.archivePathEdit->text()).toStdString());
+  loadEntryList(archive);
   setEntryCount(ui_.entryModel->count());
   if (row < ui_.entryModel->count()) {
     const QModelIndex index = ui_.entryModel->index(row, 0);

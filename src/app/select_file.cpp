@@ -35,11 +35,14 @@ class ListUpdate {
 
 QString folderOfFile(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
 
-// A typed name without an extension that names no file gets ".vox"; a file
-// that exists is taken as it is, with or without an extension.
+// A typed name without an extension that names no file is looked for with
+// ".vox", then with ".VOX"; when neither exists it gets ".vox". A file that
+// exists is taken as it is, with or without an extension.
 QString withDefaultSuffix(const QString& path) {
   const QFileInfo file(path);
   if (file.exists() || file.fileName().contains('.')) return path;
+  const QString capitals = path + ".VOX";
+  if (!QFileInfo::exists(path + ".vox") && QFileInfo::exists(capitals)) return capitals;
   return path + ".vox";
 }
 
@@ -52,8 +55,12 @@ void MainWindow::selectArchive() {
 }
 
 void MainWindow::loadArchive(const QString& path) {
+  // Opened before anything in the window changes: an archive that cannot be
+  // opened leaves the path, the rows, the selection, the lines and the mode
+  // as they were.
+  Archive archive = openArchive(QFile::encodeName(path).toStdString());
   ui_.archivePathEdit->setText(path);
-  loadEntryList();
+  loadEntryList(archive);
   setEntryCount(ui_.entryModel->count());
   // The next dialog opens where this file was, with it offered again.
   ui_.openArchiveDialog->setDirectory(folderOfFile(path));
@@ -62,9 +69,7 @@ void MainWindow::loadArchive(const QString& path) {
   ui_.ripperModeBox->setChecked(ripperModeForArchive(path.toStdString()));
 }
 
-void MainWindow::loadEntryList() {
-  const QString path = ui_.archivePathEdit->text();
-  if (path.isEmpty()) return;
+void MainWindow::loadEntryList(Archive& archive) {
   setStatus("Loading list, please wait...");
   cancelRequested_ = false;
   ui_.cancelButton->show();
@@ -83,14 +88,14 @@ void MainWindow::loadEntryList() {
   entries.clear();
   paintNow();
 
-  Archive archive = openArchive(QFile::encodeName(path).toStdString());
   TableWalkSteps steps;
   steps.turnStart = [this, &entries] {
     if (!paintDue()) return;
     setEntryCount(entries.count());
     paintNow();
   };
-  steps.stopRequested = [this] { return cancelRequested_; };
+  // Closing the window stops a load as Cancel does.
+  steps.stopRequested = [this] { return cancelRequested_ || closeRequested_; };
   steps.perTurn = [this] { pumpMessages(); };
   steps.onEntry = [&entries, &archive](std::uint16_t, std::int32_t offset) {
     const EntryHeader header = readEntryHeader(archive, offset);

@@ -180,6 +180,7 @@ void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
   const std::vector<std::string> payloads = smallPayloads(kTotal);
   driver_->open(writeArchive(archiveOf(payloads)));
   QCOMPARE(driver_->rowCount(), kTotal);
+  driver_->activate();
 
   QStringList statesWhileRunning;
   const fs::path firstFile = out() / entryFile(1, ".wav");
@@ -203,6 +204,9 @@ void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QCOMPARE(driver_->controlStates(), kStatesAtRest);
   QCOMPARE(boxes, QStringList());
+  // The focus is back on the button, not passed on to the extension box.
+  QCOMPARE(driver_->focusedControl(), QString("extractAllButton"));
+  QCOMPARE(driver_->control<QLineEdit>("extensionEdit")->selectedText(), QString());
 }
 
 void ExtractTest::quietEndings_data() {

@@ -2,6 +2,7 @@
 // its entries listed, the mode set from its name, and the failures.
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -71,8 +72,10 @@ class SelectFileTest : public QObject {
   void listsEntryFields();
   void modeFollowsFileName_data();
   void modeFollowsFileName();
+  void typedNameGetsDefaultExtension_data();
   void typedNameGetsDefaultExtension();
   void cancelledDialogChangesNothing();
+  void completionPopupGoesWithDialog();
   void reloadGivesSameRowsWithoutSelection();
   void anyBytesListWithoutHanging_data();
   void anyBytesListWithoutHanging();
@@ -81,6 +84,8 @@ class SelectFileTest : public QObject {
   void heldArchiveShowsErrorBox();
   void cancelEndsLoadEarly_data();
   void cancelEndsLoadEarly();
+  void focusReturnsAfterLoad_data();
+  void focusReturnsAfterLoad();
 
  private:
   std::unique_ptr<WindowDriver> driver_;
@@ -146,17 +151,35 @@ void SelectFileTest::modeFollowsFileName() {
   QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
 }
 
+void SelectFileTest::typedNameGetsDefaultExtension_data() {
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("loaded");
+  QTest::newRow("small letters") << QStringList{"SOUND.vox"} << "SOUND"
+                                 << "SOUND.vox";
+  QTest::newRow("capitals") << QStringList{"SPEECH.VOX"} << "SPEECH"
+                            << "SPEECH.VOX";
+  QTest::newRow("both: small letters first") << QStringList{"SOUND.VOX", "SOUND.vox"} << "SOUND"
+                                             << "SOUND.vox";
+  QTest::newRow("the name itself exists") << QStringList{"SOUND", "SOUND.vox"} << "SOUND"
+                                          << "SOUND";
+}
+
 void SelectFileTest::typedNameGetsDefaultExtension() {
+  QFETCH(QStringList, files);
+  QFETCH(QString, typed);
+  QFETCH(QString, loaded);
   TempDir dir;
-  const QString path =
-      Q(dir.write("SOUND.vox", ArchiveBuilder().entry("abc").entry("d").stop().build()));
-  driver_->setRipperMode(true);
+  for (const QString& file : files)
+    dir.write(file.toStdString(), ArchiveBuilder().entry("abc").entry("d").stop().build());
+  const bool ripper = !loaded.toLower().endsWith(".vox");
+  driver_->setRipperMode(!ripper);
 
-  QCOMPARE(driver_->selectFile(Q(dir.path() / "SOUND")), QString());
+  QCOMPARE(driver_->selectFile(Q(dir.path()) + "/" + typed), QString());
 
-  QCOMPARE(driver_->text("archivePathEdit"), path);
+  QCOMPARE(driver_->text("archivePathEdit"), Q(dir.path()) + "/" + loaded);
   QCOMPARE(driver_->rowCount(), 2);
-  QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(driver_->control<QCheckBox>("ripperModeBox")->isChecked(), ripper);
 }
 
 void SelectFileTest::cancelledDialogChangesNothing() {
@@ -178,6 +201,36 @@ void SelectFileTest::cancelledDialogChangesNothing() {
   QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
   QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
   QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
+}
+
+void SelectFileTest::completionPopupGoesWithDialog() {
+  TempDir dir;
+  const QString path =
+      Q(dir.write("SPEECH.VOX", ArchiveBuilder().entry("abc").entry("de").stop().build()));
+  driver_->control<QFileDialog>("openArchiveDialog")->setDirectory(Q(dir.path()));
+
+  // The name typed with the dialog's completion on, and Return pressed while
+  // the completion list shows it.
+  bool listShown = false;
+  DialogScript script;
+  script.expect("openArchiveDialog", [&](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (edit == nullptr || edit->completer() == nullptr) return;
+    QTest::keyClicks(edit, "SPEECH.VO");
+    listShown = QTest::qWaitFor([edit] { return edit->completer()->popup()->isVisible(); });
+    QTest::keyClicks(edit, "X");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QCOMPARE(driver_->click("selectFileButton", script), QString());
+  QVERIFY(listShown);
+  QCOMPARE(driver_->text("archivePathEdit"), path);
+
+  QCOMPARE(QApplication::activePopupWidget(), nullptr);
+  // The next click reaches its button.
+  TempDir output;
+  driver_->setOutputFolder(output.folder());
+  driver_->click("extractAllButton");
+  QCOMPARE(listFolder(output.path()).size(), std::size_t{2});
 }
 
 void SelectFileTest::reloadGivesSameRowsWithoutSelection() {
@@ -245,9 +298,14 @@ void SelectFileTest::missingFileShowsErrorBox() {
   QFETCH(QString, opened);
   TempDir good;
   TempDir other;
-  const QString goodPath = Q(good.write("a.hqr", ArchiveBuilder().entry("abc").stop().build()));
+  const QString goodPath =
+      Q(good.write("a.hqr", ArchiveBuilder().entry("abc").entry("de").entry("f").stop().build()));
   QCOMPARE(driver_->selectFile(goodPath), QString());
-  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  // The user's own choices since: a row selected and the mode changed.
+  driver_->selectRows({1});
+  driver_->setRipperMode(false);
+  QList<QStringList> rowsBefore;
+  for (int row = 0; row < driver_->rowCount(); ++row) rowsBefore << driver_->rowTexts(row);
   const QString missing = Q(other.path()) + "/" + opened;
 
   QString text, title;
@@ -277,11 +335,18 @@ void SelectFileTest::missingFileShowsErrorBox() {
   QCOMPARE(buttonCount, 1);
   QVERIFY(!cancelShown);
 
-  QCOMPARE(driver_->rowCount(), 0);
+  // The window as it was before "Select file".
+  QCOMPARE(driver_->text("archivePathEdit"), goodPath);
+  QList<QStringList> rowsAfter;
+  for (int row = 0; row < driver_->rowCount(); ++row) rowsAfter << driver_->rowTexts(row);
+  QCOMPARE(rowsAfter, rowsBefore);
+  const QModelIndexList selected = driver_->entryView()->selectionModel()->selectedRows();
+  QCOMPARE(selected.size(), 1);
+  QCOMPARE(selected.first().row(), 1);
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
-  QCOMPARE(driver_->text("entryCountLabel"), QString("0"));
-  QCOMPARE(driver_->text("statusLabel"), QString("Loading list, please wait..."));
-  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QCOMPARE(driver_->text("entryCountLabel"), QString("3"));
+  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
   QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(good.path()));
   QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
 
@@ -351,6 +416,32 @@ void SelectFileTest::cancelEndsLoadEarly() {
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
   QCOMPARE(driver_->rowTexts(rows - 1).first(), QString::number(rows));
+}
+
+void SelectFileTest::focusReturnsAfterLoad_data() {
+  QTest::addColumn<bool>("cancel");
+  QTest::newRow("load to the end") << false;
+  QTest::newRow("Cancel clicked") << true;
+}
+
+void SelectFileTest::focusReturnsAfterLoad() {
+  QFETCH(bool, cancel);
+  TempDir dir;
+  const QString path = Q(dir.write("big.vox", manyEntries(65535)));
+  driver_->activate();
+  const auto* extension = driver_->control<QLineEdit>("extensionEdit");
+
+  const OnceDuringCommand clickCancel(
+      driver_->window(), [&] { return cancel && driver_->shown("cancelButton"); },
+      [&] { driver_->click("cancelButton"); });
+  QCOMPARE(driver_->selectFile(path), QString());
+  QCOMPARE(clickCancel.done(), cancel);
+
+  // Cancel hidden, the focus is where the click that started the load put it,
+  // and the next keystroke cannot replace the extension.
+  QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
+  QCOMPARE(driver_->focusedControl(), QString("selectFileButton"));
+  QCOMPARE(extension->selectedText(), QString());
 }
 
 }  // namespace zandrop::test

@@ -9,11 +9,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
 
 #include "app/error_box.h"
+#include "app/window_place.h"
 #include "archive/archive.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
@@ -44,6 +47,9 @@ class WindowLayoutTest : public QObject {
   void errorBoxText();
   void applicationTitle();
   void commandDisablesOtherCommands();
+  void textsFitTheirControls();
+  void placeInsideScreen_data();
+  void placeInsideScreen();
 
  private:
   std::unique_ptr<WindowDriver> driver_;
@@ -68,13 +74,17 @@ void WindowLayoutTest::startState() {
   QVERIFY(!driver_->control<QLineEdit>("outputFolderEdit")->isEnabled());
   QVERIFY(driver_->window().windowTitle().startsWith("Zandrop v1.02"));
   QCOMPARE(driver_->window().size(), QSize(487, 250));
+  // It fits the 800 x 600 screen and keeps its place.
+  QCOMPARE(driver_->window().geometry().topLeft(), QPoint(209, 146));
   QCOMPARE(driver_->window().minimumSize(), QSize(487, 250));
   QCOMPARE(driver_->window().maximumSize(), QSize(487, 250));
 
   const QFileDialog* open = driver_->control<QFileDialog>("openArchiveDialog");
   QCOMPARE(open->windowTitle(), QString("Select LBA2 VOX file"));
   QCOMPARE(open->nameFilters(),
-           QStringList({"VOX files (*.vox)", "HQR files (*.hqr)", "All files (*)"}));
+           QStringList({"Archives (*.vox *.VOX *.hqr *.HQR)", "VOX files (*.vox)",
+                        "HQR files (*.hqr)", "All files (*)"}));
+  QCOMPARE(open->selectedNameFilter(), QString("Archives (*.vox *.VOX *.hqr *.HQR)"));
   QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
   QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
   QVERIFY(open->testOption(QFileDialog::DontUseNativeDialog));
@@ -236,6 +246,99 @@ void WindowLayoutTest::commandDisablesOtherCommands() {
   for (QWidget* control : controls)
     QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
   QTRY_VERIFY(!driver_->window().isVisible());
+}
+
+void WindowLayoutTest::textsFitTheirControls() {
+  QStringList clipped;
+  const auto check = [&clipped](const QString& what, const QFontMetrics& metrics,
+                                const QString& text, int room) {
+    const int width = metrics.horizontalAdvance(text);
+    if (width > room) clipped << QString("%1 \"%2\": %3 > %4").arg(what, text).arg(width).arg(room);
+  };
+
+  // Captions sized to their text, in the room up to the control beside them
+  // (2 pixels apart) and the one below them.
+  const struct {
+    const char* name;
+    int width;
+    int height;
+  } captions[] = {{"statusCaption", 360 - 2 - 320, 80 - 64},
+                  {"entryCountCaption", 360 - 2 - 320, 104 - 80},
+                  {"extensionCaption", 424 - 2 - 368, 192 - 160}};
+  for (const auto& caption : captions) {
+    const auto* label = driver_->control<QLabel>(caption.name);
+    const QFontMetrics metrics = label->fontMetrics();
+    const QStringList lines = label->text().split('\n');
+    for (const QString& line : lines) check(caption.name, metrics, line, caption.width);
+    if (metrics.height() * lines.size() > caption.height)
+      clipped << QString("%1: %2 lines of %3 > %4")
+                     .arg(caption.name)
+                     .arg(lines.size())
+                     .arg(metrics.height())
+                     .arg(caption.height);
+  }
+
+  // Buttons and the check box: the text within the room the style leaves it.
+  for (const char* name : {"selectFileButton", "outputFolderButton", "extractSelectedButton",
+                           "extractAllButton", "cancelButton", "runFileButton"}) {
+    const auto* button = driver_->control<QPushButton>(name);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    check(name, button->fontMetrics(), button->text(), room.width());
+  }
+  {
+    const auto* box = driver_->control<QCheckBox>("ripperModeBox");
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    check("ripperModeBox", box->fontMetrics(), box->text(), room.width());
+  }
+
+  // The column headers and the widest value each column can show.
+  const QTreeView* list = driver_->entryView();
+  const QHeaderView* header = list->header();
+  const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int itemMargin =
+      list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  // Row numbers up to 9999: five digits need more than the 30-pixel ID column
+  // in any regular 8-point sans.
+  const QString widest[] = {"9999", "2147483647", "-2147483648", "-2147483648", "65535"};
+  for (int column = 0; column < list->model()->columnCount(); ++column) {
+    const QString caption = list->model()->headerData(column, Qt::Horizontal).toString();
+    check("header", header->fontMetrics(), caption, header->sectionSize(column) - 2 * headerMargin);
+    check("column " + caption, list->fontMetrics(), widest[column],
+          list->columnWidth(column) - 2 * itemMargin);
+  }
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+}
+
+void WindowLayoutTest::placeInsideScreen_data() {
+  QTest::addColumn<QRect>("frame");
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QPoint>("place");
+  const QRect screen(0, 0, 1280, 800);
+  // The window at twice the size on a 1280 x 800 screen, as a scale factor of 2 gives.
+  QTest::newRow("fits") << QRect(209, 146, 487, 275) << screen << QPoint(209, 146);
+  QTest::newRow("touches the edges") << QRect(0, 0, 1280, 800) << screen << QPoint(0, 0);
+  QTest::newRow("past the right and bottom")
+      << QRect(418, 292, 976, 522) << screen << QPoint(304, 278);
+  QTest::newRow("past the left and top") << QRect(-50, -10, 487, 275) << screen << QPoint(0, 0);
+  QTest::newRow("below a top panel")
+      << QRect(209, 10, 487, 275) << QRect(0, 30, 1280, 770) << QPoint(209, 30);
+  QTest::newRow("second screen") << QRect(1900, 146, 487, 275) << QRect(1280, 0, 800, 600)
+                                 << QPoint(1593, 146);
+  QTest::newRow("larger than the screen") << QRect(209, 146, 1400, 900) << screen << QPoint(0, 0);
+}
+
+void WindowLayoutTest::placeInsideScreen() {
+  QFETCH(QRect, frame);
+  QFETCH(QRect, available);
+  QFETCH(QPoint, place);
+  QCOMPARE(zandrop::placeInside(frame, available), place);
 }
 
 }  // namespace zandrop::test

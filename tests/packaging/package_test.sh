@@ -10,9 +10,9 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null
 deb=$(find "$scratch/package" -maxdepth 1 -name 'zandrop_*.deb' | head -n 1)
 [[ -n $deb ]] || { echo "no package was made" >&2; exit 1; }
 
-# Its library dependencies were filled in.
+# Its library dependencies were filled in, next to the window's font.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libsdl2; do
+for library in libqt6widgets6 libsdl2 fonts-urw-base35; do
   [[ $depends == *"$library"* ]] || { echo "Depends lacks $library: $depends" >&2; exit 1; }
 done
 

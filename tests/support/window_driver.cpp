@@ -160,6 +160,20 @@ QString WindowDriver::errorBoxLine(const QString& text) {
   return "ErrorBox \"" + applicationTitle() + "\": " + text;
 }
 
+void WindowDriver::activate() {
+  QApplication::setActiveWindow(window_.get());
+  window_->activateWindow();
+  if (!QTest::qWaitForWindowActive(window_.get())) qFatal("the main window never became active");
+}
+
+QString WindowDriver::focusedControl() const {
+  // The window's focus widget: the one with the focus while the window is
+  // active, and the one that gets it back when the window is active again
+  // (the offscreen platform does not give the activation back after a dialog).
+  const QWidget* focused = window_->focusWidget();
+  return focused != nullptr ? focused->objectName() : QString();
+}
+
 QStringList WindowDriver::controlStates() const {
   QStringList states;
   for (const char* name : {"selectFileButton", "extractAllButton", "outputFolderButton",

@@ -79,6 +79,13 @@ class WindowDriver {
   // A box line as clickAnsweringBoxes() gives it for the error box.
   static QString errorBoxLine(const QString& text);
 
+  // Makes the window the active one, so clicks and keys move the focus as
+  // they do for a user.
+  void activate();
+  // The objectName of the window's control that has the keyboard focus, or
+  // gets it when the window is active again (empty when none).
+  QString focusedControl() const;
+
   // Enabled state of every control a command may switch, and whether Cancel
   // is shown.
   QStringList controlStates() const;
