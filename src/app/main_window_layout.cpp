@@ -163,7 +163,14 @@ void MainWindow::buildDialogs() {
   output->setFileMode(QFileDialog::Directory);
   output->setLabelText(QFileDialog::LookIn, "Output directory");
 
-  for (QFileDialog* dialog : {open, output}) closePopupsWithDialog(dialog);
+  // Asks for the file that replaces an entry; its filters follow the mode.
+  auto* replacement = ui_.replaceFileDialog = new QFileDialog(this, "Replace with file");
+  replacement->setObjectName("replaceFileDialog");
+  replacement->setOption(QFileDialog::DontUseNativeDialog);
+  replacement->setAcceptMode(QFileDialog::AcceptOpen);
+  replacement->setFileMode(QFileDialog::ExistingFile);
+
+  for (QFileDialog* dialog : {open, output, replacement}) closePopupsWithDialog(dialog);
 }
 
 void MainWindow::setTabOrder() {

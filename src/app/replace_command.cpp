@@ -28,12 +28,6 @@ void MainWindow::buildEntryMenu() {
   // Right-click on a row, or the context-menu key.
   ui_.entryView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui_.entryView, &QWidget::customContextMenuRequested, this, &MainWindow::showEntryMenu);
-
-  ui_.replaceFileDialog = new QFileDialog(this, "Replace with file");
-  ui_.replaceFileDialog->setObjectName("replaceFileDialog");
-  ui_.replaceFileDialog->setOption(QFileDialog::DontUseNativeDialog);
-  ui_.replaceFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  ui_.replaceFileDialog->setFileMode(QFileDialog::ExistingFile);
 }
 
 void MainWindow::showEntryMenu(const QPoint& position) {

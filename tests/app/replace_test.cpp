@@ -3,7 +3,10 @@
 // new entry, and a refused file leaves the archive as it was.
 
 #include <QAction>
+#include <QCompleter>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTreeView>
@@ -48,6 +51,7 @@ class ReplaceTest : public QObject {
   void replaceWritesWhatTheCliWrites();
   void refusedFileLeavesTheArchive();
   void menuNeedsExactlyOneRow();
+  void completionPopupGoesWithDialog();
 
  private:
   // Right-clicks row and returns the menu that opened, or nullptr.
@@ -165,6 +169,36 @@ void ReplaceTest::menuNeedsExactlyOneRow() {
     QCOMPARE(menu->findChild<QAction*>("replaceAction")->isEnabled(), rows.size() == 1);
     menu->close();
   }
+}
+
+// The file's name typed with the dialog's completion on and Return pressed
+// while the completion list shows: the list goes with the dialog, so the
+// next click reaches the window.
+void ReplaceTest::completionPopupGoesWithDialog() {
+  const std::string archive =
+      work_->write("ITEMS.HQR", ArchiveBuilder().entry("a").entry("b").stop().build());
+  work_->write("edited.bin", "edited");
+  driver_->open(archive);
+  driver_->selectRows({0});
+  driver_->control<QFileDialog>("replaceFileDialog")->setDirectory(Q(work_->path()));
+
+  QMenu* menu = openMenuOn(0);
+  QVERIFY(menu != nullptr);
+  bool listShown = false;
+  DialogScript script;
+  script.expect("replaceFileDialog", [&](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (edit == nullptr || edit->completer() == nullptr) return;
+    QTest::keyClicks(edit, "edited.bi");
+    listShown = QTest::qWaitFor([edit] { return edit->completer()->popup()->isVisible(); });
+    QTest::keyClicks(edit, "n");
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  QCOMPARE(replaceWith(*menu, script), QString());
+  QVERIFY(listShown);
+  QCOMPARE(driver_->rowTexts(0).at(2), QString("6"));
+
+  QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace zandrop::test
