@@ -19,12 +19,12 @@
 
 namespace zandrop::test {
 
-class ExtractFaultsTest : public QObject {
+class ExtractFaultsTest : public QObject, private ExtractFixture {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup();
+  void init() { setUp(); }
+  void cleanup() { tearDown(); }
 
   void failingEntryEndsExtractAllAndKeepsItsOldFile();
   void lockedArchiveIsReported();
@@ -36,37 +36,7 @@ class ExtractFaultsTest : public QObject {
   void archiveDeletedAfterListing();
   void extensionWithSlash_data();
   void extensionWithSlash();
-
- private:
-  std::string writeArchive(const std::string& bytes) const {
-    return archiveDir_->write(kArchiveName, bytes);
-  }
-  fs::path out() const { return outDir_->path(); }
-  // Clicks the command's button, answering every box with OK; returns the boxes seen.
-  QStringList run(Command command) {
-    return driver_->clickAnsweringBoxes(command == Command::ExtractAll ? "extractAllButton"
-                                                                       : "extractSelectedButton");
-  }
-
-  std::unique_ptr<TempDir> archiveDir_;
-  std::unique_ptr<TempDir> outDir_;
-  std::unique_ptr<WindowDriver> driver_;
 };
-
-void ExtractFaultsTest::init() {
-  archiveDir_ = std::make_unique<TempDir>();
-  outDir_ = std::make_unique<TempDir>();
-  driver_ = std::make_unique<WindowDriver>();
-  // Showing the window points the output at the program's folder.
-  driver_->setOutputFolder(outDir_->folder());
-  driver_->setRipperMode(false);
-}
-
-void ExtractFaultsTest::cleanup() {
-  driver_.reset();
-  outDir_.reset();
-  archiveDir_.reset();
-}
 
 void ExtractFaultsTest::failingEntryEndsExtractAllAndKeepsItsOldFile() {
   const std::vector<std::string> payloads = smallPayloads(5);

@@ -8,11 +8,13 @@
 #include <QtTest>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
+#include "support/window_driver.h"
 
 namespace zandrop::test {
 
@@ -95,6 +97,40 @@ inline const QStringList kStatesAtRest = {
     "ripperModeBox enabled",         "extensionEdit enabled",     "cancelButton hidden"};
 
 enum class Command { ExtractAll, ExtractSelected };
+
+// A window writing into an empty output folder, with the archive in a folder
+// of its own, made afresh for each test.
+class ExtractFixture {
+ protected:
+  void setUp() {
+    archiveDir_ = std::make_unique<TempDir>();
+    outDir_ = std::make_unique<TempDir>();
+    driver_ = std::make_unique<WindowDriver>();
+    // Showing the window points the output at the program's folder.
+    driver_->setOutputFolder(outDir_->folder());
+    driver_->setRipperMode(false);
+  }
+  void tearDown() {
+    driver_.reset();
+    outDir_.reset();
+    archiveDir_.reset();
+  }
+
+  std::string writeArchive(const std::string& bytes) const {
+    return archiveDir_->write(kArchiveName, bytes);
+  }
+  fs::path out() const { return outDir_->path(); }
+  // Clicks the command's button, answering every box with OK; returns the
+  // boxes seen.
+  QStringList run(Command command) {
+    return driver_->clickAnsweringBoxes(command == Command::ExtractAll ? "extractAllButton"
+                                                                       : "extractSelectedButton");
+  }
+
+  std::unique_ptr<TempDir> archiveDir_;
+  std::unique_ptr<TempDir> outDir_;
+  std::unique_ptr<WindowDriver> driver_;
+};
 
 }  // namespace zandrop::test
 

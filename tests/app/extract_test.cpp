@@ -37,12 +37,12 @@ Q_DECLARE_METATYPE(zandrop::test::QuietCase)
 
 namespace zandrop::test {
 
-class ExtractTest : public QObject {
+class ExtractTest : public QObject, private ExtractFixture {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup();
+  void init() { setUp(); }
+  void cleanup() { tearDown(); }
 
   void extractAllNumbersBySlotAndSelectedByRow();
   void windowWritesWhatTheCliWrites_data();
@@ -52,37 +52,7 @@ class ExtractTest : public QObject {
   void quietEndings();
   void closingStopsExtractAll();
   void modeToggledDuringExtractAllSwitchesOnce();
-
- private:
-  std::string writeArchive(const std::string& bytes) const {
-    return archiveDir_->write(kArchiveName, bytes);
-  }
-  fs::path out() const { return outDir_->path(); }
-  // Clicks the command's button, answering every box with OK; returns the boxes seen.
-  QStringList run(Command command) {
-    return driver_->clickAnsweringBoxes(command == Command::ExtractAll ? "extractAllButton"
-                                                                       : "extractSelectedButton");
-  }
-
-  std::unique_ptr<TempDir> archiveDir_;
-  std::unique_ptr<TempDir> outDir_;
-  std::unique_ptr<WindowDriver> driver_;
 };
-
-void ExtractTest::init() {
-  archiveDir_ = std::make_unique<TempDir>();
-  outDir_ = std::make_unique<TempDir>();
-  driver_ = std::make_unique<WindowDriver>();
-  // Showing the window points the output at the program's folder.
-  driver_->setOutputFolder(outDir_->folder());
-  driver_->setRipperMode(false);
-}
-
-void ExtractTest::cleanup() {
-  driver_.reset();
-  outDir_.reset();
-  archiveDir_.reset();
-}
 
 void ExtractTest::extractAllNumbersBySlotAndSelectedByRow() {
   const std::string first = "first entry";
