@@ -12,6 +12,7 @@
 #include "archive/table_walk.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
+#include "extract/leftovers.h"
 
 namespace zandrop {
 
@@ -55,6 +56,7 @@ void MainWindow::extractAll() {
   checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  removeLeftovers(fileSystemPath(outputFolder_));
   TableWalkSteps steps;
   steps.stopRequested = [this] { return cancelRequested_; };
   steps.perTurn = [this] { pumpMessages(); };
@@ -79,7 +81,10 @@ void MainWindow::extractAll() {
   setStatus("Done...");
 }
 
-void MainWindow::extractSelected() { writeSelectedRows({}); }
+void MainWindow::extractSelected() {
+  removeLeftovers(fileSystemPath(outputFolder_));
+  writeSelectedRows({});
+}
 
 void MainWindow::writeSelectedRows(const std::function<void(const QString& path)>& afterWrite) {
   if (ui_.archivePathEdit->text().isEmpty()) return;

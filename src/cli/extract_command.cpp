@@ -9,6 +9,7 @@
 #include "cli/progress.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
+#include "extract/leftovers.h"
 #include "write/manifest.h"
 
 namespace zandrop::cli {
@@ -100,6 +101,7 @@ int runExtract(const CliOptions& options) {
     // A name the manifest could not hold is refused before any file is written.
     if (written) checkManifestName(manifest.archive + target.suffix);
     Archive archive = openArchive(options.archivePath);
+    removeLeftovers(target.folder);
     status = options.rows ? extractRows(archive, target, *options.rows, written)
                           : extractAllEntries(archive, target, written);
   } catch (const Failure& failure) {

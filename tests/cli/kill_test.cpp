@@ -1,0 +1,233 @@
+// zandrop-cli killed at any moment (SIGKILL: no chance to clean up): an
+// archive being rewritten is the old file or the new one, an extracted file
+// under its final name is whole, and the next run removes what the killed
+// ones left under temporary names.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sched.h>
+
+#include "cli/run_cli.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace zandrop::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKills = 20;
+constexpr std::size_t kEntries = 64;
+constexpr std::size_t kEntrySize = 4 << 20;  // 256 MiB in all
+
+// The stored bytes of entry n: words that differ from entry to entry and
+// from place to place, so that a shifted, mixed or cut copy shows.
+std::string largePayload(std::size_t n) {
+  std::string bytes(kEntrySize, '\0');
+  for (std::size_t word = 0; word < kEntrySize / 8; ++word) {
+    const std::uint64_t value = (n + 1) * 0x9E3779B97F4A7C15ULL ^ word * 0xBF58476D1CE4E5B9ULL;
+    std::memcpy(bytes.data() + 8 * word, &value, 8);
+  }
+  return bytes;
+}
+
+// An archive of kEntries entries of kEntrySize bytes, written piece by piece.
+void writeLargeArchive(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  const std::size_t tableSize = 4 * (kEntries + 1);
+  for (std::size_t slot = 0; slot <= kEntries; ++slot)
+    out << le32(static_cast<std::uint32_t>(tableSize + slot * (10 + kEntrySize)));
+  for (std::size_t n = 0; n < kEntries; ++n) {
+    const auto size = static_cast<std::uint32_t>(kEntrySize);
+    out << le32(size) << le32(size) << le16(0) << largePayload(n);
+  }
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+  if (fs::file_size(a) != fs::file_size(b)) return false;
+  std::ifstream inA(a, std::ios::binary);
+  std::ifstream inB(b, std::ios::binary);
+  std::string chunkA(1 << 20, '\0');
+  std::string chunkB(1 << 20, '\0');
+  while (inA && inB) {
+    inA.read(chunkA.data(), static_cast<std::streamsize>(chunkA.size()));
+    inB.read(chunkB.data(), static_cast<std::streamsize>(chunkB.size()));
+    if (inA.gcount() != inB.gcount() ||
+        std::memcmp(chunkA.data(), chunkB.data(), static_cast<std::size_t>(inA.gcount())) != 0)
+      return false;
+  }
+  return true;
+}
+
+bool isTemporaryName(const std::string& name) {
+  return name.starts_with(".zandrop-") && name.ends_with(".part");
+}
+
+// Makes the temporary files in folder look a minute and more old, as they
+// will to the next run after a while.
+void ageTemporaryFiles(const fs::path& folder) {
+  for (const std::string& name : listFolder(folder)) {
+    if (!isTemporaryName(name)) continue;
+    const timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    ::utimensat(AT_FDCWD, (folder / name).c_str(), old, 0);
+  }
+}
+
+// zandrop-cli started in the background, killed or awaited by the test.
+class BackgroundRun {
+ public:
+  explicit BackgroundRun(const std::vector<std::string>& args) {
+    std::vector<std::string> full{ZANDROP_CLI_PATH};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : full) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, ZANDROP_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~BackgroundRun() { killNow(); }
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // Waits until the run has written at least bytes (by the kernel's count of
+  // what it wrote, copies included), or has ended.
+  void waitForWritten(std::uint64_t bytes) {
+    const std::string io = "/proc/" + std::to_string(pid_) + "/io";
+    while (!ended()) {
+      std::ifstream in(io);
+      std::string key;
+      std::uint64_t value = 0;
+      while (in >> key >> value && key != "wchar:") {
+      }
+      if (key == "wchar:" && value >= bytes) return;
+      ::sched_yield();
+    }
+  }
+
+  void killNow() {
+    if (ended()) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  bool ended() {
+    if (pid_ <= 0) return true;
+    if (::waitpid(pid_, nullptr, WNOHANG) == 0) return false;
+    pid_ = -1;
+    return true;
+  }
+
+  pid_t pid_ = -1;
+};
+
+class KillTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    data_ = new TempDir;
+    writeLargeArchive(data_->path() / "DATA.HQR");
+  }
+  static void TearDownTestSuite() {
+    delete data_;
+    data_ = nullptr;
+  }
+  static fs::path archive() { return data_->path() / "DATA.HQR"; }
+
+  // The write that the k-th kill comes after: spread evenly from the start
+  // of the run to its last byte.
+  static std::uint64_t killPoint(int k) {
+    return kEntries * kEntrySize * static_cast<std::uint64_t>(k) / (kKills - 1);
+  }
+
+  static TempDir* data_;
+  TempDir scratch_;
+};
+
+TempDir* KillTest::data_ = nullptr;
+
+TEST_F(KillTest, ReplaceLeavesTheOldArchiveOrTheNewOne) {
+  TempDir work;
+  const fs::path target = work.path() / "DATA.HQR";
+  const std::string row0 = data_->write("row0.bin", pattern(1 << 20));
+  const std::vector<std::string> args{"replace", target.string(), "--row", "0", row0};
+  fs::copy_file(archive(), target);
+  ASSERT_EQ(runCli(args, scratch_).exitCode, 0);
+  const fs::path newArchive = data_->path() / "NEW.HQR";
+  fs::rename(target, newArchive);
+  fs::copy_file(archive(), target);
+
+  int oldSeen = 0;
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE("kill " + std::to_string(k));
+    BackgroundRun run(args);
+    ASSERT_TRUE(run.started());
+    run.waitForWritten(killPoint(k));
+    run.killNow();
+    if (sameBytes(target, archive())) {
+      ++oldSeen;
+      continue;
+    }
+    ASSERT_TRUE(sameBytes(target, newArchive)) << "neither the old archive nor the new one";
+    fs::copy_file(archive(), target, fs::copy_options::overwrite_existing);
+  }
+  EXPECT_GT(oldSeen, 0);  // the kills did come while the archive was written
+
+  ageTemporaryFiles(work.path());
+  ASSERT_EQ(runCli(args, scratch_).exitCode, 0);
+  EXPECT_TRUE(sameBytes(target, newArchive));
+  EXPECT_EQ(listFolder(work.path()), std::vector<std::string>{"DATA.HQR"});
+}
+
+TEST_F(KillTest, ExtractLeavesOnlyWholeFiles) {
+  TempDir out;
+  const std::vector<std::string> args{"extract", archive().string(), "-o", out.path().string(),
+                                      "--mode",  "ripper",           "--ext", ".bin"};
+  const auto check = [&] {
+    for (const std::string& name : listFolder(out.path())) {
+      if (isTemporaryName(name)) continue;
+      // DATA.HQR_<n>.bin holds entry n - 1.
+      const std::size_t n = std::stoul(name.substr(9)) - 1;
+      ASSERT_LT(n, kEntries) << name;
+      EXPECT_TRUE(readFile(out.path() / name) == largePayload(n)) << name << " is not whole";
+    }
+  };
+  // The runs after the first replace files that are there, as a run after
+  // a killed one does.
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE("kill " + std::to_string(k));
+    BackgroundRun run(args);
+    ASSERT_TRUE(run.started());
+    run.waitForWritten(killPoint(k));
+    run.killNow();
+    check();
+  }
+
+  ageTemporaryFiles(out.path());
+  ASSERT_EQ(runCli(args, scratch_).exitCode, 0);
+  check();
+  EXPECT_EQ(listFolder(out.path()).size(), kEntries);
+}
+
+}  // namespace
+}  // namespace zandrop::test
