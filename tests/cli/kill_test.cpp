@@ -11,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sched.h>
 
 #include "cli/run_cli.h"
@@ -57,20 +59,29 @@ void writeLargeArchive(const fs::path& path) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-bool sameBytes(const fs::path& a, const fs::path& b) {
-  if (fs::file_size(a) != fs::file_size(b)) return false;
-  std::ifstream inA(a, std::ios::binary);
-  std::ifstream inB(b, std::ios::binary);
-  std::string chunkA(1 << 20, '\0');
-  std::string chunkB(1 << 20, '\0');
-  while (inA && inB) {
-    inA.read(chunkA.data(), static_cast<std::streamsize>(chunkA.size()));
-    inB.read(chunkB.data(), static_cast<std::streamsize>(chunkB.size()));
-    if (inA.gcount() != inB.gcount() ||
-        std::memcmp(chunkA.data(), chunkB.data(), static_cast<std::size_t>(inA.gcount())) != 0)
+// Whether file holds exactly the count bytes of source from offset on.
+bool holdsRange(const fs::path& file, const fs::path& source, std::uint64_t offset,
+                std::uint64_t count) {
+  if (fs::file_size(file) != count) return false;
+  std::ifstream inFile(file, std::ios::binary);
+  std::ifstream inSource(source, std::ios::binary);
+  inSource.seekg(static_cast<std::streamoff>(offset));
+  std::string chunkFile(1 << 20, '\0');
+  std::string chunkSource(1 << 20, '\0');
+  while (count > 0) {
+    const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(count, 1 << 20));
+    inFile.read(chunkFile.data(), want);
+    inSource.read(chunkSource.data(), want);
+    if (inFile.gcount() != want || inSource.gcount() != want ||
+        std::memcmp(chunkFile.data(), chunkSource.data(), static_cast<std::size_t>(want)) != 0)
       return false;
+    count -= static_cast<std::uint64_t>(want);
   }
   return true;
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+  return holdsRange(a, b, 0, fs::file_size(b));
 }
 
 bool isTemporaryName(const std::string& name) {
@@ -85,6 +96,14 @@ void ageTemporaryFiles(const fs::path& folder) {
     const timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
     ::utimensat(AT_FDCWD, (folder / name).c_str(), old, 0);
   }
+}
+
+// A pid that no process has: a child's, once it has ended and been reaped.
+pid_t endedProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
 }
 
 // zandrop-cli started in the background, killed or awaited by the test.
@@ -209,7 +228,9 @@ TEST_F(KillTest, ExtractLeavesOnlyWholeFiles) {
       // DATA.HQR_<n>.bin holds entry n - 1.
       const std::size_t n = std::stoul(name.substr(9)) - 1;
       ASSERT_LT(n, kEntries) << name;
-      EXPECT_TRUE(readFile(out.path() / name) == largePayload(n)) << name << " is not whole";
+      const std::uint64_t offset = 4 * (kEntries + 1) + n * (10 + kEntrySize) + 10;
+      EXPECT_TRUE(holdsRange(out.path() / name, archive(), offset, kEntrySize))
+          << name << " is not whole";
     }
   };
   // The runs after the first replace files that are there, as a run after
@@ -227,6 +248,56 @@ TEST_F(KillTest, ExtractLeavesOnlyWholeFiles) {
   ASSERT_EQ(runCli(args, scratch_).exitCode, 0);
   check();
   EXPECT_EQ(listFolder(out.path()).size(), kEntries);
+}
+
+// Each command clears the folder it writes into of what killed runs left
+// there a while ago, and leaves the files of running ones alone.
+TEST_F(KillTest, TheNextRunRemovesOnlyOldLeftoversOfEndedRuns) {
+  const std::string small = data_->write("SMALL.HQR", ArchiveBuilder().entry("abc").stop().build());
+  const std::string file = data_->write("file", "xyz");
+  struct Case {
+    std::string command;
+    std::function<std::vector<std::string>(const fs::path& folder)> prepare;  // gives the args
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"extract",
+       [&](const fs::path& folder) {
+         return std::vector<std::string>{"extract", small,    "-o",    folder.string(),
+                                         "--mode",  "ripper", "--ext", ".bin"};
+       },
+       "SMALL.HQR_1.bin"},
+      {"pack",
+       [&](const fs::path& folder) {
+         return std::vector<std::string>{"pack", (folder / "NEW.HQR").string(), file};
+       },
+       "NEW.HQR"},
+      {"replace",
+       [&](const fs::path& folder) {
+         fs::copy_file(small, folder / "SMALL.HQR");
+         return std::vector<std::string>{"replace", (folder / "SMALL.HQR").string(), "--row", "0",
+                                         file};
+       },
+       "SMALL.HQR"},
+  };
+  const std::string ended = std::to_string(endedProcess());
+  const std::string oldOfEnded = ".zandrop-" + ended + "-0.part";
+  const std::string newOfEnded = ".zandrop-" + ended + "-1.part";
+  const std::string oldOfRunning = ".zandrop-" + std::to_string(::getpid()) + "-0.part";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir folder;
+    for (const std::string& name : {oldOfEnded, oldOfRunning}) folder.write(name, "partial");
+    ageTemporaryFiles(folder.path());
+    folder.write(newOfEnded, "partial");
+
+    const CliResult result = runCli(c.prepare(folder.path()), scratch_);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> expected{newOfEnded, oldOfRunning, c.output};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listFolder(folder.path()), expected);
+  }
 }
 
 }  // namespace
