@@ -141,7 +141,7 @@ TEST_F(FullDiskTest, PackLeavesNoOutputOrKeepsTheOldOne) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "zandrop-cli: " + kNoSpace + "\n");
         if (outputExists) {
-          EXPECT_EQ(readFile(out / "NEW.HQR"), old);
+          EXPECT_TRUE(readFile(out / "NEW.HQR") == old);
         }
       }
       const std::vector<std::string> expected =
