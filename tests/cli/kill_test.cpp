@@ -143,11 +143,17 @@ class BackgroundRun {
     }
   }
 
-  void killNow() {
-    if (ended()) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+  void killNow() { signalAndWait(SIGKILL); }
+
+  // Sends signal and returns the exit status as a shell gives it (128 + the
+  // signal when it ended the run); -1 when the run had ended already.
+  int signalAndWait(int signal) {
+    if (ended()) return -1;
+    ::kill(pid_, signal);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
     pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
  private:
@@ -172,6 +178,14 @@ class KillTest : public ::testing::Test {
     data_ = nullptr;
   }
   static fs::path archive() { return data_->path() / "DATA.HQR"; }
+
+  // Whether an extracted DATA.HQR_<n>.bin holds entry n - 1, whole.
+  static bool holdsWholeEntry(const fs::path& file) {
+    const std::size_t n = std::stoul(file.filename().string().substr(9)) - 1;
+    if (n >= kEntries) return false;
+    const std::uint64_t offset = 4 * (kEntries + 1) + n * (10 + kEntrySize) + 10;
+    return holdsRange(file, archive(), offset, kEntrySize);
+  }
 
   // The write that the k-th kill comes after: spread evenly from the start
   // of the run to its last byte.
@@ -225,12 +239,7 @@ TEST_F(KillTest, ExtractLeavesOnlyWholeFiles) {
   const auto check = [&] {
     for (const std::string& name : listFolder(out.path())) {
       if (isTemporaryName(name)) continue;
-      // DATA.HQR_<n>.bin holds entry n - 1.
-      const std::size_t n = std::stoul(name.substr(9)) - 1;
-      ASSERT_LT(n, kEntries) << name;
-      const std::uint64_t offset = 4 * (kEntries + 1) + n * (10 + kEntrySize) + 10;
-      EXPECT_TRUE(holdsRange(out.path() / name, archive(), offset, kEntrySize))
-          << name << " is not whole";
+      EXPECT_TRUE(holdsWholeEntry(out.path() / name)) << name << " is not whole";
     }
   };
   // The runs after the first replace files that are there, as a run after
@@ -252,9 +261,11 @@ TEST_F(KillTest, ExtractLeavesOnlyWholeFiles) {
 
 // Each command clears the folder it writes into of what killed runs left
 // there a while ago, and leaves the files of running ones alone.
-TEST_F(KillTest, TheNextRunRemovesOnlyOldLeftoversOfEndedRuns) {
-  const std::string small = data_->write("SMALL.HQR", ArchiveBuilder().entry("abc").stop().build());
-  const std::string file = data_->write("file", "xyz");
+TEST(LeftoversTest, TheNextRunRemovesOnlyOldLeftoversOfEndedRuns) {
+  const TempDir data;
+  const TempDir scratch;
+  const std::string small = data.write("SMALL.HQR", ArchiveBuilder().entry("abc").stop().build());
+  const std::string file = data.write("file", "xyz");
   struct Case {
     std::string command;
     std::function<std::vector<std::string>(const fs::path& folder)> prepare;  // gives the args
@@ -291,12 +302,42 @@ TEST_F(KillTest, TheNextRunRemovesOnlyOldLeftoversOfEndedRuns) {
     ageTemporaryFiles(folder.path());
     folder.write(newOfEnded, "partial");
 
-    const CliResult result = runCli(c.prepare(folder.path()), scratch_);
+    const CliResult result = runCli(c.prepare(folder.path()), scratch);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> expected{newOfEnded, oldOfRunning, c.output};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listFolder(folder.path()), expected);
+  }
+}
+
+// SIGINT and SIGTERM halfway: the run stops at its next check and leaves
+// what a failure leaves.
+TEST_F(KillTest, AnInterruptStopsTheRunAndLosesNothing) {
+  TempDir work;
+  const fs::path target = work.path() / "DATA.HQR";
+  fs::copy_file(archive(), target);
+  const std::string row0 = data_->write("row0.bin", "new row");
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    {
+      BackgroundRun run({"replace", target.string(), "--row", "0", row0});
+      run.waitForWritten(killPoint(kKills / 2));
+      EXPECT_EQ(run.signalAndWait(signal), 130);
+      EXPECT_TRUE(sameBytes(target, archive()));
+      EXPECT_EQ(listFolder(work.path()), std::vector<std::string>{"DATA.HQR"});
+    }
+    TempDir out;
+    BackgroundRun run({"extract", archive().string(), "-o", out.path().string(), "--mode",
+                       "ripper", "--ext", ".bin"});
+    run.waitForWritten(killPoint(kKills / 2));
+    EXPECT_EQ(run.signalAndWait(signal), 130);
+    const std::vector<std::string> files = listFolder(out.path());
+    EXPECT_GT(files.size(), 0u);
+    EXPECT_LT(files.size(), kEntries);
+    for (const std::string& name : files) {
+      EXPECT_TRUE(holdsWholeEntry(out.path() / name)) << name;
+    }
   }
 }
 
