@@ -51,6 +51,7 @@ TEST_F(FullDiskTest, ExtractKeepsEveryFileWholeAndWritesNothingOfAFailingEntry) 
     bool rows;                         // --rows 0-2 rather than every entry
     std::vector<std::size_t> written;  // payload indexes whose files must be there
     std::vector<std::size_t> failed;   // entries reported, by the number in the message
+    bool noFileLeft = false;           // room for bytes but not for one more file
   };
   const std::vector<Case> cases = {
       {"full before the first entry", 0, false, {}, {1}},
@@ -60,10 +61,12 @@ TEST_F(FullDiskTest, ExtractKeepsEveryFileWholeAndWritesNothingOfAFailingEntry) 
       {"rows, full before the first", 0, true, {}, {0, 1, 2}},
       {"rows, full in the middle of the second", 12288, true, {0}, {1, 2}},
       {"rows, full exactly at the second's end", 16384, true, {0, 1}, {2}},
+      {"no file can be created", 24576, false, {}, {1}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SmallDisk disk(kDiskSize);
+    // The root, out/ and the filler take the three files of a full one.
+    SmallDisk disk(kDiskSize, c.noFileLeft ? 3 : 0);
     SKIP_UNLESS_MOUNTED(disk);
     const fs::path out = disk.path() / "out";
     fs::create_directory(out);
@@ -83,9 +86,15 @@ TEST_F(FullDiskTest, ExtractKeepsEveryFileWholeAndWritesNothingOfAFailingEntry) 
     }
     EXPECT_EQ(listFolder(out), expectedFiles);  // no partial file, no temporary, no manifest
     std::string expectedErrors;
-    for (const std::size_t entry : c.failed)
+    for (const std::size_t entry : c.failed) {
+      const std::string why =
+          c.noFileLeft ? "Cannot create file " + (out / ("DATA.HQR_" + std::to_string(entry) +
+                                                         ".bin")).string() +
+                             " (No space left on device)"
+                       : kNoSpace;
       expectedErrors +=
-          "zandrop-cli: " + archive + ": entry " + std::to_string(entry) + ": " + kNoSpace + "\n";
+          "zandrop-cli: " + archive + ": entry " + std::to_string(entry) + ": " + why + "\n";
+    }
     if (c.failed.empty()) expectedErrors = "zandrop-cli: " + kNoSpace + "\n";
     EXPECT_EQ(result.err, expectedErrors);
   }

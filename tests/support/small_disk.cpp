@@ -11,8 +11,9 @@
 
 namespace zandrop::test {
 
-SmallDisk::SmallDisk(std::uint64_t size) {
-  const std::string options = "size=" + std::to_string(size) + ",mode=0755";
+SmallDisk::SmallDisk(std::uint64_t size, std::uint64_t inodes) {
+  std::string options = "size=" + std::to_string(size) + ",mode=0755";
+  if (inodes != 0) options += ",nr_inodes=" + std::to_string(inodes);
   mounted_ = ::mount("zandrop-test", path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
                      options.c_str()) == 0;
 }

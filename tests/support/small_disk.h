@@ -16,9 +16,10 @@ class SmallDisk {
  public:
   static constexpr std::uint64_t kPage = 4096;  // tmpfs counts space in pages
 
-  // Mounts a tmpfs of size bytes (whole pages); mounted() says whether the
-  // system allowed it (it takes root).
-  explicit SmallDisk(std::uint64_t size);
+  // Mounts a tmpfs of size bytes (whole pages) and, when inodes is not 0,
+  // room for that many files and folders, its root and the filler included;
+  // mounted() says whether the system allowed it (it takes root).
+  explicit SmallDisk(std::uint64_t size, std::uint64_t inodes = 0);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
