@@ -24,8 +24,7 @@ constexpr std::time_t kLeftoverAge = 60;  // seconds
 std::optional<unsigned long> decimal(std::string_view text) {
   unsigned long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 

@@ -20,10 +20,8 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kDiskSize = 4 << 20;
 const std::string kNoSpace = "Stream write error (No space left on device)";
 
-#define SKIP_UNLESS_MOUNTED(disk)                                                 \
-  if (!(disk).mounted())                                                          \
-  GTEST_SKIP() << "cannot mount a tmpfs here (it takes root); the full-disk cases " \
-                  "are not run"
+const char* const kCannotMount =
+    "cannot mount a tmpfs here (it takes root): the full-disk cases are not run";
 
 std::string writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -67,12 +65,12 @@ TEST_F(FullDiskTest, ExtractKeepsEveryFileWholeAndWritesNothingOfAFailingEntry) 
     SCOPED_TRACE(c.label);
     // The root, out/ and the filler take the three files of a full one.
     SmallDisk disk(kDiskSize, c.noFileLeft ? 3 : 0);
-    SKIP_UNLESS_MOUNTED(disk);
+    if (!disk.mounted()) GTEST_SKIP() << kCannotMount;
     const fs::path out = disk.path() / "out";
     fs::create_directory(out);
     disk.leaveFree(c.freeBytes);
 
-    std::vector<std::string> args{"extract", archive,  "-o",    out.string(), "--mode",
+    std::vector<std::string> args{"extract", archive, "-o",   out.string(), "--mode",
                                   "ripper",  "--ext", ".bin", "--manifest"};
     if (c.rows) args.insert(args.end(), {"--rows", "0-2"});
     const CliResult result = runCli(args, scratch_);
@@ -88,8 +86,8 @@ TEST_F(FullDiskTest, ExtractKeepsEveryFileWholeAndWritesNothingOfAFailingEntry) 
     std::string expectedErrors;
     for (const std::size_t entry : c.failed) {
       const std::string why =
-          c.noFileLeft ? "Cannot create file " + (out / ("DATA.HQR_" + std::to_string(entry) +
-                                                         ".bin")).string() +
+          c.noFileLeft ? "Cannot create file " +
+                             (out / ("DATA.HQR_" + std::to_string(entry) + ".bin")).string() +
                              " (No space left on device)"
                        : kNoSpace;
       expectedErrors +=
@@ -133,7 +131,7 @@ TEST_F(FullDiskTest, PackLeavesNoOutputOrKeepsTheOldOne) {
     for (const WriteCase& c : writeCases(packed.size())) {
       SCOPED_TRACE(c.label + (outputExists ? ", replacing a file" : ""));
       SmallDisk disk(kDiskSize);
-      SKIP_UNLESS_MOUNTED(disk);
+      if (!disk.mounted()) GTEST_SKIP() << kCannotMount;
       const fs::path out = disk.path() / "out";
       fs::create_directory(out);
       const std::string old = "an older archive";
@@ -153,9 +151,9 @@ TEST_F(FullDiskTest, PackLeavesNoOutputOrKeepsTheOldOne) {
           EXPECT_TRUE(readFile(out / "NEW.HQR") == old);
         }
       }
-      const std::vector<std::string> expected =
-          c.succeeds || outputExists ? std::vector<std::string>{"NEW.HQR"}
-                                     : std::vector<std::string>{};
+      const std::vector<std::string> expected = c.succeeds || outputExists
+                                                    ? std::vector<std::string>{"NEW.HQR"}
+                                                    : std::vector<std::string>{};
       EXPECT_EQ(listFolder(out), expected);
     }
   }
@@ -177,7 +175,7 @@ TEST_F(FullDiskTest, ReplaceLeavesTheArchiveAsItWas) {
   for (const WriteCase& c : writeCases(newArchive.size())) {
     SCOPED_TRACE(c.label);
     SmallDisk disk(kDiskSize);
-    SKIP_UNLESS_MOUNTED(disk);
+    if (!disk.mounted()) GTEST_SKIP() << kCannotMount;
     const fs::path folder = disk.path() / "game";
     fs::create_directory(folder);
     const std::string archive = writeFile(folder / "DATA.HQR", oldArchive);

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sched.h>
 
 #include "cli/run_cli.h"
 #include "support/archive_builder.h"
@@ -234,7 +234,7 @@ TEST_F(KillTest, ReplaceLeavesTheOldArchiveOrTheNewOne) {
 
 TEST_F(KillTest, ExtractLeavesOnlyWholeFiles) {
   TempDir out;
-  const std::vector<std::string> args{"extract", archive().string(), "-o", out.path().string(),
+  const std::vector<std::string> args{"extract", archive().string(), "-o",    out.path().string(),
                                       "--mode",  "ripper",           "--ext", ".bin"};
   const auto check = [&] {
     for (const std::string& name : listFolder(out.path())) {
@@ -328,8 +328,8 @@ TEST_F(KillTest, AnInterruptStopsTheRunAndLosesNothing) {
       EXPECT_EQ(listFolder(work.path()), std::vector<std::string>{"DATA.HQR"});
     }
     TempDir out;
-    BackgroundRun run({"extract", archive().string(), "-o", out.path().string(), "--mode",
-                       "ripper", "--ext", ".bin"});
+    BackgroundRun run({"extract", archive().string(), "-o", out.path().string(), "--mode", "ripper",
+                       "--ext", ".bin"});
     run.waitForWritten(killPoint(kKills / 2));
     EXPECT_EQ(run.signalAndWait(signal), 130);
     const std::vector<std::string> files = listFolder(out.path());

@@ -14,8 +14,8 @@ namespace zandrop::test {
 SmallDisk::SmallDisk(std::uint64_t size, std::uint64_t inodes) {
   std::string options = "size=" + std::to_string(size) + ",mode=0755";
   if (inodes != 0) options += ",nr_inodes=" + std::to_string(inodes);
-  mounted_ = ::mount("zandrop-test", path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                     options.c_str()) == 0;
+  mounted_ =
+      ::mount("zandrop-test", path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
 }
 
 SmallDisk::~SmallDisk() {
@@ -38,14 +38,13 @@ void SmallDisk::leaveFree(std::uint64_t bytes) {
   const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) throw std::runtime_error("cannot create " + filler);
   const std::vector<char> zeros(now - bytes, 'f');
-  const bool written =
-      ::pwrite(fd, zeros.data(), zeros.size(), static_cast<off_t>(fillerSize_)) ==
-      static_cast<ssize_t>(zeros.size());
+  const bool written = ::pwrite(fd, zeros.data(), zeros.size(), static_cast<off_t>(fillerSize_)) ==
+                       static_cast<ssize_t>(zeros.size());
   ::close(fd);
   fillerSize_ += zeros.size();
   if (!written || freeBytes() != bytes)
-    throw std::runtime_error("the filler left " + std::to_string(freeBytes()) + " bytes free, not " +
-                             std::to_string(bytes));
+    throw std::runtime_error("the filler left " + std::to_string(freeBytes()) +
+                             " bytes free, not " + std::to_string(bytes));
 }
 
 }  // namespace zandrop::test
