@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string_view>
 
 #include "cli/run_cli.h"
 #include "support/archive_builder.h"
@@ -59,25 +61,38 @@ void writeLargeArchive(const fs::path& path) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// A whole file mapped read-only; empty when it cannot be.
+class MappedFile {
+ public:
+  explicit MappedFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
+      void* at =
+          ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+      if (at != MAP_FAILED)
+        bytes_ = {static_cast<const char*>(at), static_cast<std::size_t>(info.st_size)};
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~MappedFile() {
+    if (!bytes_.empty()) ::munmap(const_cast<char*>(bytes_.data()), bytes_.size());
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  std::string_view bytes_;
+};
+
 // Whether file holds exactly the count bytes of source from offset on.
 bool holdsRange(const fs::path& file, const fs::path& source, std::uint64_t offset,
                 std::uint64_t count) {
-  if (fs::file_size(file) != count) return false;
-  std::ifstream inFile(file, std::ios::binary);
-  std::ifstream inSource(source, std::ios::binary);
-  inSource.seekg(static_cast<std::streamoff>(offset));
-  std::string chunkFile(1 << 20, '\0');
-  std::string chunkSource(1 << 20, '\0');
-  while (count > 0) {
-    const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(count, 1 << 20));
-    inFile.read(chunkFile.data(), want);
-    inSource.read(chunkSource.data(), want);
-    if (inFile.gcount() != want || inSource.gcount() != want ||
-        std::memcmp(chunkFile.data(), chunkSource.data(), static_cast<std::size_t>(want)) != 0)
-      return false;
-    count -= static_cast<std::uint64_t>(want);
-  }
-  return true;
+  const MappedFile mappedFile(file);
+  const MappedFile mappedSource(source);
+  return mappedFile.bytes() == mappedSource.bytes().substr(offset, count);
 }
 
 bool sameBytes(const fs::path& a, const fs::path& b) {
