@@ -13,6 +13,7 @@
 #include "extract/entry_name.h"
 #include "extract/entry_run.h"
 #include "extract/extract_entry.h"
+#include "extract/leftovers.h"
 
 namespace zandrop {
 
@@ -49,6 +50,7 @@ void MainWindow::extractAll() {
   checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
   Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  removeLeftovers(fileSystemPath(outputFolder_));
   std::uint16_t entryNumber = 0;  // the entry being named
   const auto showEntry = [&] { setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
   EntryRunSteps runSteps;
@@ -79,7 +81,10 @@ void MainWindow::extractAll() {
   setStatus("Done...");
 }
 
-void MainWindow::extractSelected() { writeSelectedRows({}); }
+void MainWindow::extractSelected() {
+  removeLeftovers(fileSystemPath(outputFolder_));
+  writeSelectedRows({});
+}
 
 void MainWindow::writeSelectedRows(const std::function<void(const QString& path)>& afterWrite) {
   if (ui_.archivePathEdit->text().isEmpty()) return;

@@ -11,6 +11,7 @@
 #include "extract/entry_name.h"
 #include "extract/entry_run.h"
 #include "extract/extract_entry.h"
+#include "extract/leftovers.h"
 #include "write/manifest.h"
 
 namespace zandrop::cli {
@@ -119,6 +120,7 @@ int runExtract(const CliOptions& options) {
     // A name the manifest could not hold is refused before any file is written.
     if (written) checkManifestName(manifest.archive + target.suffix);
     Archive archive = openArchive(options.archivePath);
+    removeLeftovers(target.folder);
     status = options.rows ? extractRows(archive, target, *options.rows, written)
                           : extractAllEntries(archive, target, written);
   } catch (const Failure& failure) {

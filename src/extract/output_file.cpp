@@ -13,6 +13,7 @@
 
 #include "archive/failure.h"
 #include "extract/entry_name.h"
+#include "extract/leftovers.h"
 
 namespace zandrop {
 
@@ -21,9 +22,8 @@ namespace {
 // Temporary names are short and fixed in shape, so a final name close to the
 // file-name length limit still has a temporary name that fits.
 std::string nextTempName() {
-  static const std::string prefix = ".zandrop-" + std::to_string(::getpid()) + "-";
   static std::atomic<unsigned long> counter{0};
-  return prefix + std::to_string(counter++) + ".part";
+  return temporaryFileName(counter++);
 }
 
 // A file in the way that the user could not overwrite in place is kept:

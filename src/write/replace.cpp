@@ -12,6 +12,8 @@
 #include "archive/entry_list.h"
 #include "archive/failure.h"
 #include "extract/copy_range.h"
+#include "extract/entry_name.h"
+#include "extract/leftovers.h"
 #include "extract/output_file.h"
 #include "extract/payload.h"
 #include "write/input_file.h"
@@ -116,7 +118,9 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
   // when its turn comes, so that any number of them can be given.
   for (const auto& [row, path] : replacements) openReplacement(path, ripperMode);
 
-  OutputFile out(replacedFilePath(archivePath));
+  const std::string path = replacedFilePath(archivePath);
+  removeLeftovers(folderOfPath(path));
+  OutputFile out(path);
   keepOwnerAndMode(archive, out);
   LayoutWriter writer(out, rows.empty() ? -1 : rows.back().slot);
   for (std::size_t row = 0; row < rows.size(); ++row) {
