@@ -194,11 +194,17 @@ WhileCommandRuns::WhileCommandRuns(const MainWindow& window, std::function<void(
 
 OnceDuringCommand::OnceDuringCommand(const MainWindow& window, std::function<bool()> ready,
                                      std::function<void()> action)
-    : ticker_(window, [this, ready = std::move(ready), action = std::move(action)] {
-        if (done_ || !ready()) return;
-        done_ = true;
-        action();
-      }) {}
+    // Looked at on every pass of the event loop: a short load pumps its
+    // events only a few times, and a timer that waits a millisecond can miss
+    // all of them on a busy machine.
+    : ticker_(
+          window,
+          [this, ready = std::move(ready), action = std::move(action)] {
+            if (done_ || !ready()) return;
+            done_ = true;
+            action();
+          },
+          0) {}
 
 }  // namespace zandrop::test
 
