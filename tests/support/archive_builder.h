@@ -1,7 +1,8 @@
 #pragma once
 
 // Builds small archives for tests from a table of slots. Entries are laid out
-// behind the table in slot order; Raw() slots and Patch() make malformed ones.
+// behind the table in slot order; raw() slots and entryWithStoredSize() make
+// malformed ones.
 
 #include <cstdint>
 #include <string>
