@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/error_box.h"
+#include "app/file_system_path.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/table_walk.h"
@@ -18,8 +19,6 @@
 namespace zandrop {
 
 namespace {
-
-std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Shows a widget for as long as it lives, whichever way a command ends.
 class ShownWhileAlive {
@@ -49,7 +48,7 @@ void MainWindow::extractAll() {
   paintNow();
   checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
-  Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  Archive archive = openShownArchive();
   removeLeftovers(fileSystemPath(outputFolder_));
   std::uint16_t entryNumber = 0;  // the entry being named
   const auto showEntry = [&] { setStatus(QStringLiteral("Extracting file: %1").arg(entryNumber)); };
@@ -93,7 +92,7 @@ void MainWindow::writeSelectedRows(const std::function<void(const QString& path)
   paintNow();
   checkSuffix(currentTarget(outputFolder_).suffix);
 
-  Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  Archive archive = openShownArchive();
   RowOutcome runFailures;
   EntryRunSteps runSteps;
   runSteps.target = [this] { return currentTarget(outputFolder_); };

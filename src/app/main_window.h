@@ -117,6 +117,8 @@ class MainWindow : public QWidget {
   void restoreFocus(QWidget* focusBefore);
 
   void loadEntryList(Archive& archive);
+  // The archive whose path the window shows, opened for a command.
+  Archive openShownArchive() const;
   void showEntryMenu(const QPoint& position);
   // Plays the selected rows in voice mode and opens them in ripper mode.
   void activateSelected();

@@ -13,6 +13,7 @@
 
 #include "app/entry_list_model.h"
 #include "app/error_box.h"
+#include "app/file_system_path.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
 #include "archive/failure.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kSoundPollMs = 40;
 constexpr int kFlagPollMs = 250;
 constexpr int kShowCommand = 5;  // show the opened file's window normally
-
-std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
@@ -73,7 +72,7 @@ void MainWindow::playSelected() {
   stopAllRequested_ = false;
   paintNow();
 
-  Archive archive = openArchive(fileSystemPath(ui_.archivePathEdit->text()));
+  Archive archive = openShownArchive();
   // A row that cannot be played is passed by without a message, as a sound
   // the player cannot load is: it is a preview, and no file the user keeps
   // goes missing.

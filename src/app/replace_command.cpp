@@ -11,6 +11,7 @@
 #include <QTreeView>
 
 #include "app/entry_list_model.h"
+#include "app/file_system_path.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
 #include "write/replace.h"
@@ -52,12 +53,11 @@ void MainWindow::replaceSelected() {
 
   setStatus("Replacing file...");
   paintNow();
-  replaceRows(QFile::encodeName(ui_.archivePathEdit->text()).toStdString(),
-              {{static_cast<std::uint32_t>(row), QFile::encodeName(file).toStdString()}},
-              ripperMode);
+  replaceRows(fileSystemPath(ui_.archivePathEdit->text()),
+              {{static_cast<std::uint32_t>(row), fileSystemPath(file)}}, ripperMode);
 
   // The list shows the archive as it now is, with the same row selected.
-  Archive archive = openArchive(QFile::encodeName(ui_.archivePathEdit->text()).toStdString());
+  Archive archive = openShownArchive();
   loadEntryList(archive);
   setEntryCount(ui_.entryModel->count());
   if (row < ui_.entryModel->count()) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "app/entry_list_model.h"
+#include "app/file_system_path.h"
 #include "app/main_window.h"
 #include "app/remembered_folders.h"
 #include "archive/archive.h"
@@ -58,7 +59,7 @@ void MainWindow::loadArchive(const QString& path) {
   // Opened before anything in the window changes: an archive that cannot be
   // opened leaves the path, the rows, the selection, the lines and the mode
   // as they were.
-  Archive archive = openArchive(QFile::encodeName(path).toStdString());
+  Archive archive = openArchive(fileSystemPath(path));
   ui_.archivePathEdit->setText(path);
   loadEntryList(archive);
   setEntryCount(ui_.entryModel->count());
@@ -67,6 +68,10 @@ void MainWindow::loadArchive(const QString& path) {
   rememberFolder(RememberedFolder::Archive, folderOfFile(path));
   ui_.openArchiveDialog->selectFile(path);
   ui_.ripperModeBox->setChecked(ripperModeForArchive(path.toStdString()));
+}
+
+Archive MainWindow::openShownArchive() const {
+  return openArchive(fileSystemPath(ui_.archivePathEdit->text()));
 }
 
 void MainWindow::loadEntryList(Archive& archive) {

@@ -16,10 +16,6 @@
 namespace zandrop::test {
 namespace {
 
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
-
 // Drops files on the window as a file manager does; returns whether the
 // window took the drop.
 bool drop(QWidget& window, const QStringList& paths) {

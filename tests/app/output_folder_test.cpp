@@ -19,15 +19,6 @@
 #include "support/window_driver.h"
 
 namespace zandrop::test {
-namespace {
-
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-// The folder a file dialog shows, comparable with a folder path.
-QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
-
-}  // namespace
-
 class OutputFolderTest : public QObject {
   Q_OBJECT
 

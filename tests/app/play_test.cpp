@@ -52,12 +52,6 @@ std::string tone(std::int16_t value, int count) {
   return makeWav(std::vector<std::int16_t>(static_cast<std::size_t>(count), value), kRate);
 }
 
-// A WAV as a voice archive stores it: its first byte replaced.
-std::string asStored(std::string wav) {
-  wav[0] = 'X';
-  return wav;
-}
-
 // One sound as the disk file shows it: count samples of one value.
 struct Played {
   std::int16_t value = 0;

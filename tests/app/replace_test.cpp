@@ -23,14 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-// A voice archive stores a WAV with its first byte replaced.
-std::string asStored(std::string wav) {
-  wav[0] = 'X';
-  return wav;
-}
-
 }  // namespace
 
 class ReplaceTest : public QObject {

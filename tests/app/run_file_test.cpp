@@ -85,16 +85,10 @@ class Desktop {
 
 Desktop* desktop = nullptr;
 
-// A WAV of its own for each index, stored as a voice archive stores it: its
-// first byte replaced.
+// A WAV of its own for each index.
 std::string wav(int index) {
   return makeWav(std::vector<std::int16_t>(400, static_cast<std::int16_t>(100 * (index + 1))));
 }
-std::string stored(std::string wav) {
-  wav[0] = 'X';
-  return wav;
-}
-
 }  // namespace
 
 class RunFileTest : public QObject {
@@ -156,7 +150,7 @@ void RunFileTest::cleanup() {
 
 void RunFileTest::open(const std::string& name, int count, const std::vector<int>& rows) {
   ArchiveBuilder archive;
-  for (int i = 0; i < count; ++i) archive.entry(stored(wav(i)));
+  for (int i = 0; i < count; ++i) archive.entry(asStored(wav(i)));
   archivePath_ = work_->write(name, archive.stop().build());
   driver_->open(archivePath_);
   driver_->setRipperMode(false);
@@ -307,7 +301,7 @@ void RunFileTest::doubleClickOnRowRunsItInRipperMode() {
   QVERIFY2(problem.isEmpty(), qPrintable(problem));
   const fs::path expected = out / "VOICES.HQR_2.wav";
   QCOMPARE(desktop->handedOver(), QStringList({QString::fromStdString(expected.string())}));
-  QCOMPARE(readFile(expected), stored(wav(2)));
+  QCOMPARE(readFile(expected), asStored(wav(2)));
 }
 
 void RunFileTest::unwrittenRowsEndWithOneBox() {

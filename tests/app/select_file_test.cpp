@@ -23,12 +23,6 @@
 namespace zandrop::test {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-// The folder a file dialog shows, comparable with a folder path.
-QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
-
 // An archive of count one-byte entries behind a full table: the longest walk
 // that ends at a stop slot.
 std::string manyEntries(std::uint32_t count) {

@@ -23,13 +23,6 @@
 #include "support/window_driver.h"
 
 namespace zandrop::test {
-namespace {
-
-// The folder a file dialog shows, comparable with a folder path.
-QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
-
-}  // namespace
-
 class WindowLayoutTest : public QObject {
   Q_OBJECT
 

@@ -97,4 +97,9 @@ std::string makeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate
   return wav;
 }
 
+std::string asStored(std::string wav) {
+  wav[0] = 'X';
+  return wav;
+}
+
 }  // namespace zandrop::test

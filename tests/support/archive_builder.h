@@ -50,6 +50,9 @@ std::string le16(std::uint16_t value);
 // Pseudo-random bytes that rarely repeat, so that a shifted or reordered copy shows.
 std::string pattern(std::size_t size);
 
+// A WAV file as a voice archive stores it: its first byte replaced.
+std::string asStored(std::string wav);
+
 // A WAV file of the given 16-bit mono samples.
 std::string makeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate = 8000);
 

@@ -7,10 +7,13 @@
 // own input handling runs.
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -126,6 +129,14 @@ class OnceDuringCommand {
 }  // namespace zandrop::test
 
 namespace zandrop::test {
+
+// Paths and texts as the window shows them.
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+inline QString Q(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+// The folder a file dialog shows, comparable with a folder path.
+inline QString shownFolder(const QFileDialog* dialog) { return dialog->directory().absolutePath(); }
 
 // The offscreen platform warns of every raise and keyboard grab a dialog asks
 // for; those warnings say nothing about the window. Drops them from the log.
