@@ -8,6 +8,7 @@ namespace {
 
 std::string withReason(std::string message, int error) {
   if (error == kInUseByAnotherProgram) return message + " (in use by another program)";
+  if (error == kNameNotAllowed) return message + " (not a valid file name)";
   if (error != 0) message += " (" + std::generic_category().message(error) + ")";
   return message;
 }

@@ -39,9 +39,10 @@ class Failure : public std::runtime_error {
   FailureKind kind_;
 };
 
-// An error value of our own, beside the errno values: a file held by another
-// open that does not share it.
+// Error values of our own, beside the errno values: a file held by another
+// open that does not share it, and a file name the system does not allow.
 inline constexpr int kInUseByAnotherProgram = -1;
+inline constexpr int kNameNotAllowed = -2;
 
 // error is the errno value of the system call that failed; its text follows
 // the message as the reason, "Cannot create file /x/a.wav (Permission
