@@ -1,12 +1,6 @@
 #include "archive/archive.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -29,43 +23,12 @@ std::uint16_t decodeUInt16(const std::byte* bytes) {
 
 }  // namespace
 
-Archive::Archive(std::string path, int fd, std::int64_t size)
-    : path_(std::move(path)), fd_(fd), size_(size) {}
-
-Archive::Archive(Archive&& other) noexcept
-    : path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
-      size_(other.size_),
-      data_(std::exchange(other.data_, {})),
-      table_(std::exchange(other.table_, {})) {}
-
-Archive& Archive::operator=(Archive&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    path_ = std::move(other.path_);
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-    data_ = std::exchange(other.data_, {});
-    table_ = std::exchange(other.table_, {});
-  }
-  return *this;
-}
-
-Archive::~Archive() {
-  // Closing the descriptor also releases the lock.
-  if (fd_ >= 0) ::close(fd_);
-}
+Archive::Archive(std::string path, platform::File file, std::int64_t size)
+    : path_(std::move(path)), file_(std::move(file)), size_(size) {}
 
 std::size_t Archive::readDirect(std::int64_t pos, std::span<std::byte> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                                static_cast<off_t>(pos) + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // end of file, or a read error: deliver what is there
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  // A read error delivers what was read before it, as the end of the file does.
+  return file_.readAt(pos, out).count;
 }
 
 std::span<const std::byte> Archive::viewThrough(Window& window, std::int64_t pos,
@@ -108,20 +71,9 @@ std::size_t Archive::readTableAt(std::int64_t pos, std::span<std::byte> out) {
 }
 
 Archive openArchive(const std::string& path) {
-  // O_NONBLOCK keeps a FIFO from blocking the open; only regular files pass.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw cannotOpenFile(path, errno);
-  struct stat info {};
-  const bool opened =
-      ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (!opened) {
-    // A folder has a reason of its own; a device, FIFO or socket none.
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? errno : 0;
-    ::close(fd);
-    if (error == EWOULDBLOCK) throw archiveInUse(path);
-    throw cannotOpenFile(path, error);
-  }
-  return Archive(path, fd, static_cast<std::int64_t>(info.st_size));
+  platform::OpenedFile opened = platform::openForReading(path, platform::Sharing::Exclusive);
+  if (!opened.file.isOpen()) throw cannotOpenFile(path, opened.error);
+  return Archive(path, std::move(opened.file), opened.size);
 }
 
 std::int32_t readSlot(Archive& archive, std::uint16_t slot) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 // The size of each read window. Builds that trade speed on large archives for
 // more refills per byte read (the fuzz build) may set it smaller.
 #ifndef ZANDROP_READ_WINDOW_SIZE
@@ -36,15 +38,17 @@ class Archive {
  public:
   static constexpr std::size_t kWindowSize = ZANDROP_READ_WINDOW_SIZE;
 
-  Archive(Archive&& other) noexcept;
-  Archive& operator=(Archive&& other) noexcept;
+  Archive(Archive&& other) noexcept = default;
+  Archive& operator=(Archive&& other) noexcept = default;
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
-  ~Archive();
+  ~Archive() = default;
 
   const std::string& path() const noexcept { return path_; }
   std::int64_t size() const noexcept { return size_; }
-  int descriptor() const noexcept { return fd_; }
+  const platform::File& file() const noexcept { return file_; }
+  // Closes the file, and with it the lock, before the object goes.
+  void close() noexcept { file_.close(); }
 
   // Copies up to out.size() bytes from pos; returns how many the file held.
   // A negative pos delivers nothing.
@@ -67,22 +71,23 @@ class Archive {
   };
 
   friend Archive openArchive(const std::string& path);
-  Archive(std::string path, int fd, std::int64_t size);
+  Archive(std::string path, platform::File file, std::int64_t size);
 
   std::span<const std::byte> viewThrough(Window& window, std::int64_t pos, std::size_t count);
   std::size_t readThrough(Window& window, std::int64_t pos, std::span<std::byte> out);
   std::size_t readDirect(std::int64_t pos, std::span<std::byte> out);
 
   std::string path_;
-  int fd_ = -1;
+  platform::File file_;
   std::int64_t size_ = 0;
   Window data_;
   Window table_;
 };
 
-// Opens an existing regular file read-only and takes an exclusive lock on it.
-// Throws "Cannot open file <path>" when the file is missing, unreadable, not
-// a regular file, or held by another open.
+// Opens an existing regular file read-only, with no other open that asks for
+// it exclusively allowed until it is closed. Throws "Cannot open file <path>"
+// when the file is missing, unreadable, not a regular file, or held by
+// another open.
 Archive openArchive(const std::string& path);
 
 // The value of slot s; bytes past the end of the file read as 0.

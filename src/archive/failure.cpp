@@ -7,6 +7,8 @@ namespace zandrop {
 namespace {
 
 std::string withReason(std::string message, int error) {
+  if (error == kInUseByAnotherProgram) return message + " (in use by another program)";
+  if (error == kNameNotAllowed) return message + " (not a valid file name)";
   if (error != 0) message += " (" + std::generic_category().message(error) + ")";
   return message;
 }
@@ -36,10 +38,10 @@ Failure emptyVoiceEntry() {
           "The entry is empty: a voice entry needs at least one stored byte"};
 }
 
-Failure suffixLeavesFolder(const std::string& suffix) {
-  return {FailureKind::BadSuffix,
-          "The file extension \"" + suffix +
-              "\" contains \"/\" and would write outside the output folder"};
+Failure suffixLeavesFolder(const std::string& suffix, char separator) {
+  return {FailureKind::BadSuffix, "The file extension \"" + suffix + "\" contains \"" +
+                                      std::string(1, separator) +
+                                      "\" and would write outside the output folder"};
 }
 
 Failure notAValidInteger(const std::string& text) {
@@ -48,10 +50,6 @@ Failure notAValidInteger(const std::string& text) {
 
 Failure cannotOpenInput(const std::string& path, int error) {
   return {FailureKind::InputFailed, withReason("Cannot open file " + path, error)};
-}
-
-Failure archiveInUse(const std::string& path) {
-  return {FailureKind::OpenFailed, "Cannot open file " + path + " (in use by another program)"};
 }
 
 Failure notAWavFile(const std::string& path) {

@@ -39,6 +39,11 @@ class Failure : public std::runtime_error {
   FailureKind kind_;
 };
 
+// Error values of our own, beside the errno values: a file held by another
+// open that does not share it, and a file name the system does not allow.
+inline constexpr int kInUseByAnotherProgram = -1;
+inline constexpr int kNameNotAllowed = -2;
+
 // error is the errno value of the system call that failed; its text follows
 // the message as the reason, "Cannot create file /x/a.wav (Permission
 // denied)". 0 adds no reason, for failures that no system call reported.
@@ -48,11 +53,10 @@ Failure streamReadError();
 Failure streamWriteError(int error = 0);
 Failure outOfMemoryWhileExpanding();
 Failure emptyVoiceEntry();
-Failure suffixLeavesFolder(const std::string& suffix);
+// separator is the character of the suffix that would leave the folder.
+Failure suffixLeavesFolder(const std::string& suffix, char separator);
 Failure notAValidInteger(const std::string& text);
 Failure cannotOpenInput(const std::string& path, int error = 0);
-// The archive is locked by another open, of this program or another one.
-Failure archiveInUse(const std::string& path);
 Failure notAWavFile(const std::string& path);
 Failure slotLeavesNoStopSlot(std::int64_t slot);
 Failure archiveTooLarge();

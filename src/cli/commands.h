@@ -20,9 +20,9 @@ int runReplace(const CliOptions& options);
 // The exit status of a run that a failure ended.
 int exitStatusFor(const Failure& failure);
 
-// Set from a signal handler; long runs stop at the next entry.
+// Set when the user interrupts the program or the system asks it to end;
+// long runs stop at the next entry.
 bool interruptRequested();
-void installInterruptHandlers();
 
 // "zandrop-cli: <message>" on stderr.
 void reportError(const std::string& message);

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <string>
 #include <utility>
 
@@ -12,16 +10,12 @@
 #include "extract/entry_run.h"
 #include "extract/extract_entry.h"
 #include "extract/leftovers.h"
+#include "platform/file.h"
 #include "write/manifest.h"
 
 namespace zandrop::cli {
 
 namespace {
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 void reportEntryFailure(const std::string& archivePath, unsigned entryNumber, const char* message) {
   reportError(archivePath + ": entry " + std::to_string(entryNumber) + ": " + message);
@@ -106,7 +100,7 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
 }  // namespace
 
 int runExtract(const CliOptions& options) {
-  if (!isFolder(options.outputFolder)) {
+  if (!platform::isFolder(options.outputFolder)) {
     reportError("output folder " + options.outputFolder + " does not exist");
     return kExitUsage;
   }

@@ -1,37 +1,15 @@
 // zandrop-cli: lists, extracts, packs and rewrites archives from scripts, with
 // the same core and the same output, to the byte, as the window.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "cli/system.h"
 
 namespace zandrop::cli {
-
-namespace {
-
-volatile std::sig_atomic_t interruptFlag = 0;
-
-extern "C" void onInterrupt(int) { interruptFlag = 1; }
-
-}  // namespace
-
-bool interruptRequested() { return interruptFlag != 0; }
-
-void installInterruptHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  // A file-size limit then fails the write with a message instead of
-  // killing the process halfway through a file.
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 void reportError(const std::string& message) {
   std::fprintf(stderr, "zandrop-cli: %s\n", message.c_str());
@@ -51,14 +29,11 @@ int exitStatusFor(const Failure& failure) {
   }
 }
 
-}  // namespace zandrop::cli
-
-int main(int argc, char** argv) {
-  using namespace zandrop::cli;
-  installInterruptHandlers();
+int runCli(const std::vector<std::string>& arguments) {
+  prepareProcess();
   CliOptions options;
   try {
-    options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    options = parseCommandLine(arguments);
   } catch (const UsageError& error) {
     reportError(error.what());
     std::fputs("Try 'zandrop-cli --help'.\n", stderr);
@@ -82,3 +57,5 @@ int main(int argc, char** argv) {
   }
   return kExitUsage;
 }
+
+}  // namespace zandrop::cli

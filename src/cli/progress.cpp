@@ -1,12 +1,12 @@
 #include "cli/progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "cli/system.h"
 
 namespace zandrop::cli {
 
-ProgressLine::ProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+ProgressLine::ProgressLine() : enabled_(stderrIsTerminal()) {}
 
 ProgressLine::~ProgressLine() { clear(); }
 

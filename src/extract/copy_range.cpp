@@ -1,9 +1,6 @@
 #include "extract/copy_range.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "archive/failure.h"
@@ -13,41 +10,36 @@ namespace zandrop {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1024 * 1024;
+constexpr std::int64_t kKernelCopyChunk = 1 << 30;
 
-void copyThroughBuffer(int fromFd, std::int64_t from, std::int64_t count, OutputFile& out) {
+void copyThroughBuffer(const platform::File& from, std::int64_t pos, std::int64_t count,
+                       OutputFile& out) {
   std::vector<std::byte> chunk(static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyChunk)));
   while (count > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyChunk));
-    readExactly(fromFd, from, std::span(chunk.data(), want));
+    readExactly(from, pos, std::span(chunk.data(), want));
     out.write(std::span(chunk.data(), want));
-    from += static_cast<std::int64_t>(want);
+    pos += static_cast<std::int64_t>(want);
     count -= static_cast<std::int64_t>(want);
   }
 }
 
 }  // namespace
 
-void readExactly(int fd, std::int64_t pos, std::span<std::byte> out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::pread(fd, out.data() + done, out.size() - done,
-                                static_cast<off_t>(pos) + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) throw streamReadError();
-    done += static_cast<std::size_t>(got);
-  }
+void readExactly(const platform::File& from, std::int64_t pos, std::span<std::byte> out) {
+  if (from.readAt(pos, out).count != out.size()) throw streamReadError();
 }
 
-void copyRange(int fromFd, std::int64_t from, std::int64_t count, OutputFile& out) {
-  loff_t inPos = from;
+void copyRange(const platform::File& from, std::int64_t pos, std::int64_t count, OutputFile& out) {
   while (count > 0) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30));
-    const ssize_t copied = ::copy_file_range(fromFd, &inPos, out.descriptor(), nullptr, want, 0);
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied < 0 && isOutputFull(errno)) throw streamWriteError(errno);
-    if (copied < 0) return copyThroughBuffer(fromFd, inPos, count, out);
-    if (copied == 0) throw streamReadError();  // the source is shorter than it said
-    count -= copied;
+    const auto want = static_cast<std::size_t>(std::min(count, kKernelCopyChunk));
+    const platform::IoResult copied = platform::copyInKernel(from, pos, out.file(), want);
+    if (copied.error != 0 && platform::isOutputFull(copied.error))
+      throw streamWriteError(copied.error);
+    if (copied.error != 0) return copyThroughBuffer(from, pos, count, out);
+    if (copied.count == 0) throw streamReadError();  // the source is shorter than it said
+    pos += static_cast<std::int64_t>(copied.count);
+    count -= static_cast<std::int64_t>(copied.count);
   }
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "archive/failure.h"
+#include "platform/file.h"
 
 namespace zandrop {
 
 std::string archiveFileName(std::string_view archivePath) {
-  const auto slash = archivePath.rfind('/');
+  const auto slash = archivePath.find_last_of(platform::kFolderSeparators);
   return std::string(slash == std::string_view::npos ? archivePath : archivePath.substr(slash + 1));
 }
 
@@ -33,18 +34,22 @@ std::string entryFilePath(std::string_view folder, std::string_view archivePath,
 }
 
 void checkSuffix(std::string_view suffix) {
-  if (suffix.find('/') != std::string_view::npos) throw suffixLeavesFolder(std::string(suffix));
+  const auto leaving = suffix.find_first_of(platform::kCharactersLeavingFolder);
+  if (leaving != std::string_view::npos)
+    throw suffixLeavesFolder(std::string(suffix), suffix[leaving]);
 }
 
 std::string folderOfPath(std::string_view path) {
-  const auto slash = path.rfind('/');
+  const auto slash = path.find_last_of(platform::kFolderSeparators);
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
 std::string folderWithSeparator(std::string_view folder) {
   if (folder.empty()) return "./";
   std::string result(folder);
-  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  while (result.size() > 1 &&
+         platform::kFolderSeparators.find(result.back()) != std::string_view::npos)
+    result.pop_back();
   if (result != "/") result += '/';
   return result;
 }

@@ -1,8 +1,5 @@
 #include "extract/entry_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <span>
 #include <system_error>
@@ -11,8 +8,8 @@
 
 #include "extract/copy_range.h"
 #include "extract/entry_name.h"
-#include "extract/output_file.h"
 #include "extract/payload.h"
+#include "platform/output_file.h"
 
 namespace zandrop {
 
@@ -21,17 +18,6 @@ namespace {
 // The threads hand files over in batches of this many: each wake-up of either
 // thread then serves several files instead of one.
 constexpr std::size_t kWakeBatch = 8;
-
-// Whether files without a name can be made in folder and named later: only
-// then can a file be complete before anyone can see it, ahead of its turn.
-bool namelessFilesWorkIn(const std::string& folder) {
-  if (::access("/proc/self/fd", F_OK) != 0) return false;
-  const int fd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
 
 }  // namespace
 
@@ -77,7 +63,7 @@ void EntryRun::finish() {
 }
 
 void EntryRun::startWorker(const ExtractionTarget& target) {
-  if (!namelessFilesWorkIn(target.folder)) return;
+  if (!platform::namelessFilesWorkIn(target.folder)) return;
   try {
     worker_ = std::jthread([this](std::stop_token stop) { work(stop); });
     threaded_ = true;
@@ -190,7 +176,7 @@ void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
     const bool small = payload.copyCount <= static_cast<std::int64_t>(Archive::kWindowSize);
     if (small) {
       buffer.resize(static_cast<std::size_t>(payload.copyCount));
-      readExactly(archive_.descriptor(), payload.sourceOffset, buffer);
+      readExactly(archive_.file(), payload.sourceOffset, buffer);
     }
     auto file = std::make_unique<OutputFile>(job.path);
     const std::byte lead[1] = {payload.leadByte.value_or(std::byte{0})};
@@ -199,7 +185,7 @@ void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
       file->write(leadBytes, buffer);
     } else {
       file->write(leadBytes);
-      copyRange(archive_.descriptor(), payload.sourceOffset, payload.copyCount, *file);
+      copyRange(archive_.file(), payload.sourceOffset, payload.copyCount, *file);
     }
     job.file = std::move(file);
   } catch (...) {

@@ -2,7 +2,7 @@
 
 #include "archive/failure.h"
 #include "extract/copy_range.h"
-#include "extract/output_file.h"
+#include "platform/output_file.h"
 
 namespace zandrop {
 
@@ -19,7 +19,7 @@ void saveEntryFile(Archive& archive, const EntryPayload& payload, const std::str
     out.write(leadBytes, bytes);
   } else {
     out.write(leadBytes);
-    copyRange(archive.descriptor(), payload.sourceOffset, payload.copyCount, out);
+    copyRange(archive.file(), payload.sourceOffset, payload.copyCount, out);
   }
   out.commit();
 }

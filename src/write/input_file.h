@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file.h"
 #include "write/layout_writer.h"
 
 namespace zandrop {
@@ -18,10 +19,9 @@ class InputFile {
   explicit InputFile(const std::string& path);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
-  ~InputFile();
 
   const std::string& path() const noexcept { return path_; }
-  int descriptor() const noexcept { return fd_; }
+  const platform::File& file() const noexcept { return file_; }
   std::int64_t size() const noexcept { return size_; }
 
   // Up to count bytes from the start of the file.
@@ -29,12 +29,12 @@ class InputFile {
 
   // The whole file as an entry's stored bytes.
   StoredBytes bytes(std::optional<std::byte> firstByte = std::nullopt) const {
-    return {fd_, 0, size_, firstByte};
+    return {&file_, 0, size_, firstByte};
   }
 
  private:
   std::string path_;
-  int fd_ = -1;
+  platform::File file_;
   std::int64_t size_ = 0;
 };
 

@@ -1,9 +1,6 @@
 #include "write/layout_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,16 +21,6 @@ void putLe(std::byte* out, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) out[i] = static_cast<std::byte>((value >> (8 * i)) & 0xFF);
 }
 
-void writeAt(int fd, std::int64_t pos, std::span<const std::byte> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(pos));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw streamWriteError(put < 0 ? errno : 0);
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-    pos += put;
-  }
-}
-
 }  // namespace
 
 LayoutWriter::LayoutWriter(OutputFile& out, std::int64_t lastSlot)
@@ -43,7 +30,7 @@ LayoutWriter::LayoutWriter(OutputFile& out, std::int64_t lastSlot)
   table_.assign(static_cast<std::size_t>(lastSlot + 2), 0);
   end_ = 4 * static_cast<std::int64_t>(table_.size());
   // The entries are written from behind the table on; the table comes last.
-  if (::lseek(out_.descriptor(), static_cast<off_t>(end_), SEEK_SET) < 0) throw streamWriteError(errno);
+  out_.seek(end_);
 }
 
 void LayoutWriter::add(std::uint16_t slot, EntryHeader header, const StoredBytes& bytes) {
@@ -64,11 +51,12 @@ void LayoutWriter::add(std::uint16_t slot, EntryHeader header, const StoredBytes
   const std::int64_t count = bytes.size - (replaceFirst ? 1 : 0);
   if (count <= kBufferedEntrySize) {
     if (used_ + static_cast<std::size_t>(count) > buffer_.size()) flush();
-    readExactly(bytes.fd, from, std::span(buffer_.data() + used_, static_cast<std::size_t>(count)));
+    readExactly(*bytes.file, from,
+                std::span(buffer_.data() + used_, static_cast<std::size_t>(count)));
     used_ += static_cast<std::size_t>(count);
   } else {
     flush();
-    copyRange(bytes.fd, from, count, out_);
+    copyRange(*bytes.file, from, count, out_);
   }
 
   table_[slot] = static_cast<std::uint32_t>(end_);
@@ -81,7 +69,7 @@ void LayoutWriter::finish() {
   table_.back() = static_cast<std::uint32_t>(end_);  // the stop slot
   std::vector<std::byte> table(4 * table_.size());
   for (std::size_t slot = 0; slot < table_.size(); ++slot) putLe(&table[4 * slot], table_[slot], 4);
-  writeAt(out_.descriptor(), 0, table);
+  out_.writeAt(0, table);
 }
 
 void LayoutWriter::append(std::span<const std::byte> bytes) {

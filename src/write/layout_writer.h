@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "extract/output_file.h"
+#include "platform/file.h"
+#include "platform/output_file.h"
 
 namespace zandrop {
 
 inline constexpr std::int64_t kLastEntrySlot = 65534;        // slot 65535 is left for the stop slot
 inline constexpr std::int64_t kMaxArchiveSize = 2147483647;  // what a signed 32-bit offset reaches
 
-// An entry's stored bytes: size bytes of the file open as fd from offset on,
-// the first of them replaced by firstByte when it is set.
+// An entry's stored bytes: size bytes of file from offset on, the first of
+// them replaced by firstByte when it is set.
 struct StoredBytes {
-  int fd = -1;
+  const platform::File* file = nullptr;
   std::int64_t offset = 0;
   std::int64_t size = 0;
   std::optional<std::byte> firstByte;

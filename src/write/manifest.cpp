@@ -7,8 +7,8 @@
 #include "archive/failure.h"
 #include "extract/copy_range.h"
 #include "extract/entry_name.h"
-#include "extract/output_file.h"
 #include "extract/payload.h"
+#include "platform/output_file.h"
 #include "write/input_file.h"
 
 namespace zandrop {
@@ -87,7 +87,7 @@ std::string wholeFile(const std::string& path) {
   const InputFile file(path);
   std::string text(static_cast<std::size_t>(file.size()), '\0');
   try {
-    readExactly(file.descriptor(), 0, std::as_writable_bytes(std::span(text)));
+    readExactly(file.file(), 0, std::as_writable_bytes(std::span(text)));
   } catch (const Failure&) {
     throw cannotOpenInput(path);
   }

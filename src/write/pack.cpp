@@ -5,7 +5,7 @@
 #include "archive/failure.h"
 #include "extract/entry_name.h"
 #include "extract/leftovers.h"
-#include "extract/output_file.h"
+#include "platform/output_file.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
 

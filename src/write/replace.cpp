@@ -1,9 +1,5 @@
 #include "write/replace.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,8 +10,9 @@
 #include "extract/copy_range.h"
 #include "extract/entry_name.h"
 #include "extract/leftovers.h"
-#include "extract/output_file.h"
 #include "extract/payload.h"
+#include "platform/file.h"
+#include "platform/output_file.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
 
@@ -80,28 +77,14 @@ std::unique_ptr<InputFile> openReplacement(const std::string& path, bool ripperM
 // The path to write: the file a symbolic link points to, so that the link
 // stays a link.
 std::string replacedFilePath(const std::string& archivePath) {
-  struct stat info {};
-  if (::lstat(archivePath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return archivePath;
-  std::unique_ptr<char, decltype(&::free)> target(::realpath(archivePath.c_str(), nullptr),
-                                                  &::free);
-  if (!target) throw cannotCreateFile(archivePath);
-  return target.get();
-}
-
-// The new file gets the old one's owner where this process may set it, and
-// its permission bits in any case.
-void keepOwnerAndMode(const Archive& archive, OutputFile& out) {
-  struct stat info {};
-  if (::fstat(archive.descriptor(), &info) != 0) throw streamReadError();
-  if (::fchown(out.descriptor(), info.st_uid, info.st_gid) != 0) {
-    // Not the owner's to give away: the file stays the user's, as any new one.
-  }
-  out.setPermissions(info.st_mode);
+  std::string path = platform::followLinks(archivePath);
+  if (path.empty()) throw cannotCreateFile(archivePath);
+  return path;
 }
 
 std::byte firstStoredByte(const Archive& archive, const ListedEntry& entry) {
   std::byte first[1];
-  readExactly(archive.descriptor(), entry.offset + kEntryHeaderSize, first);
+  readExactly(archive.file(), entry.offset + kEntryHeaderSize, first);
   return first[0];
 }
 
@@ -121,16 +104,15 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
   const std::string path = replacedFilePath(archivePath);
   removeLeftovers(folderOfPath(path));
   OutputFile out(path);
-  keepOwnerAndMode(archive, out);
+  out.keepAccessOf(archive.file());
   LayoutWriter writer(out, rows.empty() ? -1 : rows.back().slot);
   for (std::size_t row = 0; row < rows.size(); ++row) {
     checkStop(stopRequested);
     const ListedEntry& entry = rows[row];
     const auto replacement = replacements.find(static_cast<std::uint32_t>(row));
     if (replacement == replacements.end()) {
-      writer.add(
-          entry.slot, entry.header,
-          {archive.descriptor(), entry.offset + kEntryHeaderSize, entry.header.storedSize, {}});
+      writer.add(entry.slot, entry.header,
+                 {&archive.file(), entry.offset + kEntryHeaderSize, entry.header.storedSize, {}});
       continue;
     }
     const auto file = openReplacement(replacement->second, ripperMode);
@@ -140,6 +122,10 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
     writer.add(entry.slot, {size, size, 0}, file->bytes(firstByte));
   }
   writer.finish();
+  // Where no file can be renamed over one held open, the lock goes just
+  // before the rename: a program that takes the archive in between makes the
+  // rename fail, and the old archive stays as it was.
+  if constexpr (!platform::kCanReplaceOpenFile) archive.close();
   out.commit();
 }
 

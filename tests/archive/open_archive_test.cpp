@@ -88,7 +88,7 @@ TEST(OpenArchiveTest, OpensReadOnlyAndReportsSize) {
     Archive archive = openArchive(path);
     EXPECT_EQ(archive.path(), path);
     EXPECT_EQ(archive.size(), static_cast<std::int64_t>(c.size));
-    EXPECT_EQ(fcntl(archive.descriptor(), F_GETFL) & O_ACCMODE, O_RDONLY);
+    EXPECT_EQ(fcntl(archive.file().native(), F_GETFL) & O_ACCMODE, O_RDONLY);
   }
 }
 

@@ -1,9 +1,5 @@
-#include "extract/output_file.h"
-
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +10,7 @@
 #include "archive/failure.h"
 #include "extract/entry_name.h"
 #include "extract/leftovers.h"
+#include "platform/output_file.h"
 
 namespace zandrop {
 
@@ -58,17 +55,27 @@ bool canLinkAnonymous() {
 
 }  // namespace
 
-bool isOutputFull(int error) noexcept {
-  return error == ENOSPC || error == EFBIG || error == EDQUOT;
+namespace platform {
+
+bool namelessFilesWorkIn(const std::string& folder) {
+  if (!canLinkAnonymous()) return false;
+  const int fd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
+
+}  // namespace platform
 
 OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
   const std::string folder = folderOfPath(finalPath_);
   // A file without a name is invisible until it is complete, and the kernel
   // removes it by itself if the program dies while writing it.
   if (canLinkAnonymous()) {
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
+    file_ = platform::File(
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file_.isOpen()) {
       anonymous_ = true;
       return;
     }
@@ -77,8 +84,9 @@ OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath))
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath_ = folder + nextTempName();
-    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ >= 0) return;
+    file_ = platform::File(
+        ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (file_.isOpen()) return;
     if (errno != EEXIST) break;
   }
   const int error = errno;
@@ -87,42 +95,42 @@ OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath))
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  file_.close();
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
 void OutputFile::write(std::span<const std::byte> first, std::span<const std::byte> second) {
-  // One gathered write puts a lead byte and the bytes behind it out together.
-  while (!first.empty() || !second.empty()) {
-    iovec parts[2] = {{const_cast<std::byte*>(first.data()), first.size()},
-                      {const_cast<std::byte*>(second.data()), second.size()}};
-    const ssize_t put = ::writev(fd_, parts, 2);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) throw streamWriteError(errno);
-    if (put == 0) throw streamWriteError();
-    auto done = static_cast<std::size_t>(put);
-    const std::size_t fromFirst = std::min(done, first.size());
-    first = first.subspan(fromFirst);
-    second = second.subspan(done - fromFirst);
-  }
+  if (const int error = file_.write(first, second)) throw streamWriteError(error);
 }
 
-void OutputFile::setPermissions(mode_t mode) {
-  if (::fchmod(fd_, mode & 07777) != 0) throw cannotCreateFile(finalPath_);
+void OutputFile::writeAt(std::int64_t pos, std::span<const std::byte> bytes) {
+  if (const int error = file_.writeAt(pos, bytes)) throw streamWriteError(error);
+}
+
+void OutputFile::seek(std::int64_t pos) {
+  if (const int error = file_.seek(pos)) throw streamWriteError(error);
+}
+
+void OutputFile::keepAccessOf(const platform::File& original) {
+  struct stat info {};
+  if (::fstat(original.native(), &info) != 0) throw cannotCreateFile(finalPath_, errno);
+  if (::fchown(file_.native(), info.st_uid, info.st_gid) != 0) {
+    // Not the owner's to give away: the file stays the user's, as any new one.
+  }
+  if (::fchmod(file_.native(), info.st_mode & 07777) != 0)
+    throw cannotCreateFile(finalPath_, errno);
 }
 
 void OutputFile::closeFile() {
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) throw streamWriteError(errno);
+  if (const int error = file_.close()) throw streamWriteError(error);
 }
 
 void OutputFile::commit() {
   // Most names are new: taking a free name needs no look at it first. An
   // existing file is replaced by rename, so it is never seen half written.
   if (anonymous_) {
-    if (linkAnonymous(fd_, finalPath_)) {
-      const int fd = std::exchange(fd_, -1);
-      ::close(fd);  // the bytes are already in the file; a local close cannot lose them
+    if (linkAnonymous(file_.native(), finalPath_)) {
+      file_.close();  // the bytes are already in the file; a local close cannot lose them
       return;
     }
     if (errno != EEXIST) throw cannotCreateFile(finalPath_, errno);
@@ -130,7 +138,7 @@ void OutputFile::commit() {
     const std::string folder = folderOfPath(finalPath_);
     for (int attempt = 0; tempPath_.empty(); ++attempt) {
       const std::string candidate = folder + nextTempName();
-      if (linkAnonymous(fd_, candidate)) {
+      if (linkAnonymous(file_.native(), candidate)) {
         tempPath_ = candidate;
       } else if (errno != EEXIST || attempt == 100) {
         throw cannotCreateFile(finalPath_, errno);
