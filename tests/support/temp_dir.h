@@ -17,6 +17,7 @@ class TempDir {
   const std::filesystem::path& path() const { return path_; }
   // The folder as the extraction expects it: with a trailing "/".
   std::string folder() const { return path_.string() + "/"; }
+  // Writes a file into the folder; returns its path, folder() + name.
   std::string write(const std::string& name, const std::string& bytes) const;
 
  private:
