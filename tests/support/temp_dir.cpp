@@ -37,10 +37,19 @@ TempDir::~TempDir() {
 
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
   const std::string path = folder() + name;
-  std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(pathFromUtf8(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
   return path;
+}
+
+std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::filesystem::path pathFromUtf8(const std::string& path) {
+  return std::u8string(path.begin(), path.end());
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -52,7 +61,7 @@ std::string readFile(const std::filesystem::path& path) {
 std::vector<std::string> listFolder(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(folder))
-    names.push_back(item.path().filename().string());
+    names.push_back(utf8(item.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
