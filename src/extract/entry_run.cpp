@@ -165,7 +165,7 @@ void EntryRun::work(std::stop_token stop) {
 }
 
 // The steps of extractEntryFile up to the naming, in the same order, with the
-// bytes read through the archive's descriptor instead of its read windows.
+// bytes read through the archive's file instead of its read windows.
 void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
   try {
     checkSuffix(job.target.suffix);
