@@ -23,10 +23,16 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  // Tests may leave read-only folders behind; make them writable to remove them.
+  // Tests may leave read-only folders behind, and on Windows read-only files,
+  // which cannot be deleted there; make them writable to remove them.
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored))
+#ifdef _WIN32
+    constexpr bool kFilesToo = true;
+#else
+    constexpr bool kFilesToo = false;
+#endif
+    if (kFilesToo || it->is_directory(ignored))
       std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ignored);
   }
