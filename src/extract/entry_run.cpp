@@ -92,10 +92,12 @@ bool EntryRun::stopNow() {
 
 void EntryRun::writeNow(const RunEntry& entry) {
   if (stopNow()) return;
+  // The target is asked before the linking step, in the order a run with a
+  // worker asks them, so that both ways write the same files.
+  const ExtractionTarget target = steps_.target();
   if (steps_.linking) steps_.linking(entry);
   deliver(entry, [&] {
-    return extractEntryFile(archive_, entry.offset, entry.storedSize, entry.number,
-                            steps_.target());
+    return extractEntryFile(archive_, entry.offset, entry.storedSize, entry.number, target);
   });
 }
 
@@ -163,7 +165,7 @@ void EntryRun::work(std::stop_token stop) {
 }
 
 // The steps of extractEntryFile up to the naming, in the same order, with the
-// bytes read through the archive's descriptor instead of its read windows.
+// bytes read through the archive's file instead of its read windows.
 void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
   try {
     checkSuffix(job.target.suffix);

@@ -49,7 +49,7 @@ struct EntryRunSteps {
 // without a name, a worker thread creates each nameless file and writes its
 // bytes a few entries ahead, and the adding thread gives the files their
 // names, one by one, in order. The worker reads the archive through its
-// descriptor at explicit positions and never touches its read windows.
+// file at explicit positions and never touches its read windows.
 // Elsewhere every entry is written in full when its turn comes.
 //
 // At most kLookAhead files are open ahead of the one being named. Files

@@ -34,7 +34,7 @@ EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::i
                               bool ripperMode);
 
 // The same checks against an archive of archiveSize bytes, without reading
-// it: for a caller that reads the bytes through a descriptor of its own.
+// it: for a caller that reads the bytes through the file on its own.
 EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
                                std::int32_t storedSize, bool ripperMode);
 

@@ -95,6 +95,17 @@ bool isOutputFull(int error) noexcept;
 
 bool isFolder(const std::string& path);
 
+// Whether a path names the same file from every folder: it starts at a root
+// ("/"), and on Windows also at a drive ("C:") or a separator.
+inline bool isAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+  return (!path.empty() && kFolderSeparators.find(path[0]) != std::string_view::npos) ||
+         (path.size() >= 2 && path[1] == ':');
+#else
+  return path.starts_with('/');
+#endif
+}
+
 // The file a path names in the end: a symbolic link is followed to the file
 // it points to, which a caller replaces so that the link stays a link. Any
 // other path comes back as it is; empty when a link leads nowhere.

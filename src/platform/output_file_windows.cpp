@@ -33,6 +33,19 @@ int whyKept(const std::wstring& path) {
   return 0;
 }
 
+// Why a rename over path failed: Windows says "access denied" also when
+// another program holds the file open, which is worth telling apart.
+int whyNotReplaced(const std::wstring& path, DWORD error) {
+  if (error == ERROR_ACCESS_DENIED) {
+    const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION)
+      return kInUseByAnotherProgram;
+    if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
+  }
+  return platform::errnoFromWindows(error);
+}
+
 }  // namespace
 
 namespace platform {
@@ -105,7 +118,7 @@ void OutputFile::commit() {
     if (const int kept = whyKept(to)) throw cannotCreateFile(finalPath_, kept);
     if (!::MoveFileExW(from.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      throw cannotCreateFile(finalPath_, lastError());
+      throw cannotCreateFile(finalPath_, whyNotReplaced(to, ::GetLastError()));
   }
   tempPath_.clear();
 }

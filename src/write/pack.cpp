@@ -5,6 +5,7 @@
 #include "archive/failure.h"
 #include "extract/entry_name.h"
 #include "extract/leftovers.h"
+#include "platform/file.h"
 #include "platform/output_file.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
@@ -55,7 +56,7 @@ void packManifest(const std::string& outputPath, const Manifest& manifest,
   LayoutWriter writer(out, manifest.entries.empty() ? -1 : manifest.entries.back().slot);
   for (const ManifestEntry& entry : manifest.entries) {
     checkStop(stopRequested);
-    const InputFile file(entry.file.starts_with('/') ? entry.file : folder + entry.file);
+    const InputFile file(platform::isAbsolutePath(entry.file) ? entry.file : folder + entry.file);
     std::optional<std::byte> firstByte;
     if (!manifest.ripperMode && entry.leadByte) {
       if (file.size() == 0) throw emptyLeadFile(file.path());

@@ -1,11 +1,15 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <string>
@@ -45,8 +49,13 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
   TempDir dir;
   const std::string folder = (dir.path() / "folder").string();
   std::filesystem::create_directory(folder);
-  const std::string fifo = (dir.path() / "pipe").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#ifdef _WIN32
+  // A device opens like a file but has no bytes to read at positions.
+  const std::string device = "NUL";
+#else
+  const std::string device = (dir.path() / "pipe").string();
+  ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);
+#endif
 
   struct Case {
     std::string name;
@@ -57,7 +66,7 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
       {"missing file", (dir.path() / "missing.hqr").string(), "No such file or directory"},
       {"directory", folder, "Is a directory"},
       // A FIFO without a writer blocks a plain open; the archive must not wait for one.
-      {"FIFO", fifo, ""},
+      {"device or FIFO", device, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,8 +75,7 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
     if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
       ADD_FAILURE() << "OpenArchive blocked on " << c.path;
       // Give the blocked open a writer so that the thread can end.
-      int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) close(writer);
+      std::ofstream writer(c.path);
     }
     expectCannotOpen(result.get(), c.path, c.reason);
   }
@@ -88,7 +96,9 @@ TEST(OpenArchiveTest, OpensReadOnlyAndReportsSize) {
     Archive archive = openArchive(path);
     EXPECT_EQ(archive.path(), path);
     EXPECT_EQ(archive.size(), static_cast<std::int64_t>(c.size));
+#ifndef _WIN32
     EXPECT_EQ(fcntl(archive.file().native(), F_GETFL) & O_ACCMODE, O_RDONLY);
+#endif
   }
 }
 
@@ -99,11 +109,16 @@ TEST(OpenArchiveTest, HoldsAnExclusiveLockUntilDestroyed) {
     std::optional<Archive> first(openArchive(path));
     expectCannotOpen(failureOf([&] { openArchive(path); }), path, kLocked);
 
+#ifdef _WIN32
+    // The file is shared with nobody: any other open fails.
+    EXPECT_FALSE(std::ifstream(path).is_open());
+#else
     // Other programs taking the same kind of lock are kept out as well.
     const int other = open(path.c_str(), O_RDONLY);
     ASSERT_GE(other, 0);
     EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1);
     close(other);
+#endif
 
     // A moved archive keeps the lock; the moved-from shell must not release it.
     Archive moved = std::move(*first);

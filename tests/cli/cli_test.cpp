@@ -189,6 +189,9 @@ TEST_F(CliTest, ArchiveHeldByAnotherOpenCannotBeOpened) {
 // A folder the user may not write to: the first entry fails with a message
 // naming its file, and the folder and the file already in it stay as they were.
 TEST_F(CliTest, ReadOnlyOutputFolderLosesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "folders have no permission bits here; read-only files are a case of their own";
+#endif
   namespace fs = std::filesystem;
   const std::string archive = data_.write("VOICE.VOX", sampleArchive());
   const fs::path out = out_.path() / "read-only";

@@ -1,5 +1,10 @@
 #include "cli/run_cli.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_text.h"
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <spawn.h>
@@ -7,8 +12,78 @@
 #include <unistd.h>
 
 extern char** environ;
+#endif
 
 namespace zandrop::test {
+
+#ifdef _WIN32
+
+namespace {
+
+// One argument as the C runtime's parser reads it back: quoted when it has
+// blanks or quotes, with backslashes doubled only before a quote.
+std::wstring quoted(const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+HANDLE createCapture(const std::string& path) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return ::CreateFileW(platform::wideFromUtf8(path).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch) {
+  const std::string outPath = (scratch.path() / "stdout.txt").string();
+  const std::string errPath = (scratch.path() / "stderr.txt").string();
+  std::wstring commandLine = quoted(platform::wideFromUtf8(ZANDROP_CLI_PATH));
+  for (const std::string& arg : args) commandLine += L" " + quoted(platform::wideFromUtf8(arg));
+  CliResult result;
+  const HANDLE out = createCapture(outPath);
+  const HANDLE err = createCapture(errPath);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    if (::GetExitCodeProcess(process.hProcess, &exitCode))
+      result.exitCode = static_cast<int>(exitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::CloseHandle(out);
+  ::CloseHandle(err);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+CliResult runCliAsNobody(const std::vector<std::string>&, const TempDir&) {
+  return {};  // no other user to run as
+}
+
+#else
 
 CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch) {
   const std::string outPath = (scratch.path() / "stdout.txt").string();
@@ -67,5 +142,7 @@ CliResult runCliAsNobody(const std::vector<std::string>& args, const TempDir& sc
   result.err = readFile(errPath);
   return result;
 }
+
+#endif
 
 }  // namespace zandrop::test

@@ -29,9 +29,14 @@ TEST(EntryNameTest, EntryFilePath) {
        "/o/the.big.archive v2.hqr_3.wav"},
       {"non-ASCII name", "/o/", "/données/Ünïcødé файл.VOX", 4, ".wav",
        "/o/Ünïcødé файл.VOX_4.wav"},
-      // Only "/" separates folders; ":" and "\" belong to the name.
+      // ":" belongs to the name; "\" separates folders only on Windows.
       {"colon in the name", "/o/", "/d/C:name.hqr", 5, ".x", "/o/C:name.hqr_5.x"},
+#ifdef _WIN32
+      {"backslashes", "/o/", "C:\\games\\a.hqr", 6, ".x", "/o/a.hqr_6.x"},
+      {"both separators", "C:\\o\\", "C:\\games/x\\a.hqr", 6, ".x", "C:\\o\\a.hqr_6.x"},
+#else
       {"backslashes in the name", "/o/", "C:\\games\\a.hqr", 6, ".x", "/o/C:\\games\\a.hqr_6.x"},
+#endif
       {"empty suffix", "/o/", "a.hqr", 7, "", "/o/a.hqr_7"},
       {"suffix without dot", "/o/", "a.hqr", 7, "txt", "/o/a.hqr_7txt"},
       {"suffix kept verbatim", "/o/", "a.hqr", 8, ".Tar.GZ", "/o/a.hqr_8.Tar.GZ"},
@@ -74,11 +79,20 @@ TEST(EntryNameTest, RipperModeForArchive) {
 }
 
 TEST(EntryNameTest, CheckSuffix) {
-  for (const std::string suffix : {".wav", ".___", "", "txt", "..", ".a\\b", ".a:b"}) {
+#ifdef _WIN32
+  // "\" separates folders and ":" names a drive or a file's stream.
+  const std::vector<std::string> accepted = {".wav", ".___", "", "txt", ".."};
+  const std::vector<std::string> refused = {"/",  "/x",    "../x",  ".a/b",
+                                            "x/", ".a\\b", "..\\x", ".a:b"};
+#else
+  const std::vector<std::string> accepted = {".wav", ".___", "", "txt", "..", ".a\\b", ".a:b"};
+  const std::vector<std::string> refused = {"/", "/x", "../x", ".a/b", "x/"};
+#endif
+  for (const std::string& suffix : accepted) {
     SCOPED_TRACE("accepted: \"" + suffix + "\"");
     EXPECT_NO_THROW(checkSuffix(suffix));
   }
-  for (const std::string suffix : {"/", "/x", "../x", ".a/b", "x/"}) {
+  for (const std::string& suffix : refused) {
     SCOPED_TRACE("refused: \"" + suffix + "\"");
     try {
       checkSuffix(suffix);

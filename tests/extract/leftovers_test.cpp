@@ -2,17 +2,19 @@
 
 #include "extract/leftovers.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/process.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -20,25 +22,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A pid that no process has: a child's, once it has ended and been reaped.
-pid_t endedProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
-
-void setAge(const fs::path& path, std::time_t seconds) {
-  const timespec times[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+void setAge(const fs::path& path, int seconds) {
+#ifdef _WIN32
+  // The standard library cannot set a folder's time here.
+  const HANDLE file =
+      ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{};
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= static_cast<ULONGLONG>(seconds) * 10'000'000;  // 100 ns ticks
+  const FILETIME then{time.LowPart, time.HighPart};
+  EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &then));
+  ::CloseHandle(file);
+#else
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+#endif
 }
 
 TEST(LeftoversTest, RemovesOnlyOldTemporaryFilesOfEndedWriters) {
-  const std::string ended = std::to_string(endedProcess());
-  const std::string running = std::to_string(::getppid());
+  const std::string ended = std::to_string(endedProcessId());
+  const std::string running = std::to_string(platform::currentProcessId());
   struct Case {
     std::string name;
-    std::time_t age;
+    int age;
     bool folder;
     bool removed;
   };

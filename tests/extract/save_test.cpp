@@ -1,9 +1,12 @@
 #include "extract/save.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +23,7 @@
 namespace zandrop::test {
 namespace {
 
+#ifndef _WIN32
 // Lowers the file size limit for the process and ignores SIGXFSZ, so that a
 // write past the limit fails with EFBIG instead of killing the test; both are
 // restored on destruction.
@@ -49,6 +53,7 @@ class FileSizeLimit {
   struct sigaction savedAction_ {};
   bool active_ = false;
 };
+#endif
 
 // An archive holding one entry of the given payload behind an 8-byte lead.
 struct OneEntry {
@@ -96,26 +101,33 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
     std::size_t payloadSize;
     std::int64_t shrinkArchiveTo;  // negative: the archive keeps its size
     std::string target;            // relative to the test folder
-    rlim_t fileSizeLimit;          // 0: no limit
+    std::uint64_t fileSizeLimit;   // 0: no limit
     FailureKind kind;
     std::string reason;  // the system's reason after the message; empty: none
   };
-  const std::size_t large = 300 * 1024;
+  [[maybe_unused]] const std::size_t large = 300 * 1024;
   const std::vector<Case> cases = {
+      {"missing folder", 5, -1, "missing/entry.bin", 0, FailureKind::CreateFailed,
+       "No such file or directory"},
+#ifdef _WIN32
+      {"folder that is a regular file", 5, -1, "plain/entry.bin", 0, FailureKind::CreateFailed,
+       "No such file or directory"},
+#else
+      {"folder that is a regular file", 5, -1, "plain/entry.bin", 0, FailureKind::CreateFailed,
+       "Not a directory"},
+      // Only where an archive open for reading can shrink, and a process can
+      // have a file-size limit.
       // The payload was checked against the archive, which then lost bytes.
       {"archive shrank under a small entry", 5000, OneEntry::kOffset + 10 + 4000, "out/entry.bin",
        0, FailureKind::ReadFailed, ""},
       // Some bytes are in the temporary file by the time the read fails.
       {"archive shrank under a large entry", large, OneEntry::kOffset + 10 + 200 * 1024,
        "out/entry.bin", 0, FailureKind::ReadFailed, ""},
-      {"missing folder", 5, -1, "missing/entry.bin", 0, FailureKind::CreateFailed,
-       "No such file or directory"},
-      {"folder that is a regular file", 5, -1, "plain/entry.bin", 0, FailureKind::CreateFailed,
-       "Not a directory"},
       {"file size limit, small entry", 5000, -1, "out/entry.bin", 1024, FailureKind::WriteFailed,
        "File too large"},
       {"file size limit, large entry", large, -1, "out/entry.bin", 100 * 1024,
        FailureKind::WriteFailed, "File too large"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,11 +151,13 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
 
     std::optional<Failure> failure;
     {
+#ifndef _WIN32
       std::optional<FileSizeLimit> limit;
       if (c.fileSizeLimit != 0) {
-        limit.emplace(c.fileSizeLimit);
+        limit.emplace(static_cast<rlim_t>(c.fileSizeLimit));
         ASSERT_TRUE(limit->active()) << "cannot lower RLIMIT_FSIZE";
       }
+#endif
       try {
         saveEntryFile(archive, payload, target);
       } catch (const Failure& caught) {

@@ -6,6 +6,8 @@
 
 namespace zandrop::test {
 
+std::string utf8(const std::filesystem::path& path);
+
 // A fresh folder under the system's temporary folder, removed with all it holds.
 class TempDir {
  public:
@@ -15,16 +17,22 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The folder as the extraction expects it: with a trailing "/".
-  std::string folder() const { return path_.string() + "/"; }
+  // The folder as the extraction expects it: UTF-8 with a trailing "/".
+  std::string folder() const { return utf8(path_) + "/"; }
+  // Writes a file into the folder; returns its path, folder() + name.
   std::string write(const std::string& name, const std::string& bytes) const;
 
  private:
   std::filesystem::path path_;
 };
 
+// A path as the program takes it, in UTF-8, and back: on Windows a
+// std::string path would be read in the local code page instead.
+std::string utf8(const std::filesystem::path& path);
+std::filesystem::path pathFromUtf8(const std::string& path);
+
 std::string readFile(const std::filesystem::path& path);
-// Names of the files in a folder, sorted.
+// Names of the files in a folder in UTF-8, sorted.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
 
 }  // namespace zandrop::test

@@ -1,7 +1,10 @@
 #include "write/replace.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -176,9 +179,18 @@ TEST(ReplaceTest, TheReplacedFileKeepsItsLockModeAndLinks) {
   TempDir dir;
   const std::string real =
       dir.write("real.hqr", ArchiveBuilder().entry("a").entry("b").stop().build());
+#ifdef _WIN32
+  // Windows files have no permission bits, and making links takes rights a
+  // test cannot count on.
+  const std::string replaced = real;
+  const std::vector<std::string> names{"new", "real.hqr"};
+#else
   ::chmod(real.c_str(), 0640);
   const fs::path link = dir.path() / "link.hqr";
   fs::create_symlink("real.hqr", link);
+  const std::string replaced = link.string();
+  const std::vector<std::string> names{"link.hqr", "new", "real.hqr"};
+#endif
 
   int lockedChecks = 0;
   const auto tryToOpen = [&] {
@@ -189,20 +201,24 @@ TEST(ReplaceTest, TheReplacedFileKeepsItsLockModeAndLinks) {
     }
     return false;
   };
-  replaceRows(link.string(), {{1, dir.write("new", "new")}}, true, tryToOpen);
+  replaceRows(replaced, {{1, dir.write("new", "new")}}, true, tryToOpen);
 
   EXPECT_GT(lockedChecks, 0);
-  EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(readFile(real), ArchiveBuilder().entry("a").entry("new", 0).stop().build());
+  EXPECT_EQ(listFolder(dir.path()), names);
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_symlink(link));
   struct stat info {};
   ASSERT_EQ(::stat(real.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"link.hqr", "new", "real.hqr"}));
+#endif
 
   // Held by another open: refused.
   const std::string before = readFile(real);
-  Archive held = openArchive(real);
-  EXPECT_THROW(replaceRows(real, {{0, dir.folder() + "new"}}, true), Failure);
+  {
+    Archive held = openArchive(real);
+    EXPECT_THROW(replaceRows(real, {{0, dir.folder() + "new"}}, true), Failure);
+  }
   EXPECT_EQ(readFile(real), before);
 }
 
