@@ -37,8 +37,8 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
   -DZANDROP_WERROR=ON >/dev/null
 cmake --build build-windows --target zandrop-cli core_tests cli_tests
 source scripts/wine_prefix.sh
-wine_prefix_start
 trap wine_prefix_stop EXIT
+wine_prefix_start
 ctest --test-dir build-windows --output-on-failure -j2
 wine_prefix_stop
 windows_seconds=$((SECONDS - windows_start))

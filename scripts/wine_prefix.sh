@@ -3,8 +3,8 @@
 # the end.
 #
 #   source scripts/wine_prefix.sh
-#   wine_prefix_start            # exports WINEPREFIX and WINEDEBUG
 #   trap wine_prefix_stop EXIT
+#   wine_prefix_start            # exports WINEPREFIX and WINEDEBUG
 #   wine program.exe ...
 
 # Makes the prefix in a new temporary folder and boots it. The server is kept
