@@ -2,7 +2,8 @@
 # Sets everything up, builds, and runs the whole test suite twice: once on
 # the normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # runs the core's and the command line's tests under ThreadSanitizer; then
-# fuzzes the archive reader for a minute.
+# fuzzes the archive reader for a minute; last, cross-builds the core and
+# zandrop-cli for 64-bit Windows and runs their tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -28,3 +29,18 @@ fuzz_log=$(mktemp)
 FUZZ_SECONDS=60 scripts/fuzz.sh >"$fuzz_log" 2>&1 || { tail -n 60 "$fuzz_log"; exit 1; }
 tail -n 1 "$fuzz_log"
 rm -f "$fuzz_log"
+
+# zandrop-cli and the core for 64-bit Windows, their tests run under Wine in a
+# prefix of their own.
+windows_start=$SECONDS
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DZANDROP_WERROR=ON >/dev/null
+cmake --build build-windows --target zandrop-cli core_tests cli_tests
+source scripts/wine_prefix.sh
+trap wine_prefix_stop EXIT
+wine_prefix_start
+ctest --test-dir build-windows --output-on-failure -j2
+wine_prefix_stop
+windows_seconds=$((SECONDS - windows_start))
+printf 'Windows build and tests under Wine: %d min %02d s\n' \
+  $((windows_seconds / 60)) $((windows_seconds % 60))
