@@ -121,6 +121,9 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
   if (args[0] == "help") return options;
 
   CLI::App app;
+  // On Windows "/x" would otherwise read as an option, but it is a path on
+  // the current drive; options are spelt with "-" everywhere.
+  app.allow_windows_style_options(false);
   app.set_help_flag("-h,--help");  // subcommands take it over
   bool version = false;
   app.add_flag("--version", version);

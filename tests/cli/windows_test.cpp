@@ -202,5 +202,21 @@ TEST_F(WindowsCliTest, WindowsFilesAndNames) {
   }
 }
 
+// "/" starts a path on the current drive, never an option.
+TEST_F(WindowsCliTest, ArgumentsStartingWithASlashArePaths) {
+  const fs::path folder =
+      fs::current_path() / ("zandrop-slash-test-" + out_.path().filename().string());
+  fs::create_directory(folder);
+  std::ofstream(folder / "A.VOX", std::ios::binary) << archiveBytes_;
+  const std::string onDrive =
+      "/" + fs::relative(folder / "A.VOX", fs::current_path().root_path()).generic_string();
+
+  const CliResult result = runCli({"list", onDrive}, scratch_);
+
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("    2      1"), std::string::npos) << result.out;
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace zandrop::test
