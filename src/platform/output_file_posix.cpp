@@ -99,18 +99,6 @@ OutputFile::~OutputFile() {
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
 }
 
-void OutputFile::write(std::span<const std::byte> first, std::span<const std::byte> second) {
-  if (const int error = file_.write(first, second)) throw streamWriteError(error);
-}
-
-void OutputFile::writeAt(std::int64_t pos, std::span<const std::byte> bytes) {
-  if (const int error = file_.writeAt(pos, bytes)) throw streamWriteError(error);
-}
-
-void OutputFile::seek(std::int64_t pos) {
-  if (const int error = file_.seek(pos)) throw streamWriteError(error);
-}
-
 void OutputFile::keepAccessOf(const platform::File& original) {
   struct stat info {};
   if (::fstat(original.native(), &info) != 0) throw cannotCreateFile(finalPath_, errno);
@@ -119,10 +107,6 @@ void OutputFile::keepAccessOf(const platform::File& original) {
   }
   if (::fchmod(file_.native(), info.st_mode & 07777) != 0)
     throw cannotCreateFile(finalPath_, errno);
-}
-
-void OutputFile::closeFile() {
-  if (const int error = file_.close()) throw streamWriteError(error);
 }
 
 void OutputFile::commit() {

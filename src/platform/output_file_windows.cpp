@@ -84,25 +84,9 @@ OutputFile::~OutputFile() {
   if (!tempPath_.empty()) ::DeleteFileW(platform::wideFromUtf8(tempPath_).c_str());
 }
 
-void OutputFile::write(std::span<const std::byte> first, std::span<const std::byte> second) {
-  if (const int error = file_.write(first, second)) throw streamWriteError(error);
-}
-
-void OutputFile::writeAt(std::int64_t pos, std::span<const std::byte> bytes) {
-  if (const int error = file_.writeAt(pos, bytes)) throw streamWriteError(error);
-}
-
-void OutputFile::seek(std::int64_t pos) {
-  if (const int error = file_.seek(pos)) throw streamWriteError(error);
-}
-
 void OutputFile::keepAccessOf(const platform::File&) {
   // A file on Windows takes its permissions from its folder, as the file it
   // replaces did, and has no permission bits to copy.
-}
-
-void OutputFile::closeFile() {
-  if (const int error = file_.close()) throw streamWriteError(error);
 }
 
 void OutputFile::commit() {
