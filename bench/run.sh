@@ -110,28 +110,8 @@ make_big() {
 
 # --- timing ------------------------------------------------------------------
 
-# Microseconds since the epoch into REPLY, without forking when bash allows.
-if [[ -n ${EPOCHREALTIME:-} ]]; then
-  clock() { REPLY=${EPOCHREALTIME/./}; }
-else
-  clock() { REPLY=$(($(date +%s%N) / 1000)); }
-fi
-
-# Runs "$@" once into a fresh empty $WORK/out and appends its wall time in
-# seconds to the file $WORK/times.LABEL. Preparing the folder and flushing
-# the previous run's dirty pages stay outside the timed span; the page cache
-# is kept warm for every command.
-time_once() {
-  local label=$1 start
-  shift
-  rm -rf "$WORK/out"
-  mkdir "$WORK/out"
-  sync
-  clock; start=$REPLY
-  "$@" >/dev/null 2>"$WORK/stderr" || { cat "$WORK/stderr" >&2; die "failed: $*"; }
-  clock
-  awk -v us=$((REPLY - start)) 'BEGIN { printf "%.6f\n", us / 1e6 }' >>"$WORK/times.$label"
-}
+# shellcheck source=timing.sh
+source "$BENCH_DIR/timing.sh"
 
 # A command line as one shell-quoted string, for alternate.
 quote() { local s; printf -v s '%q ' "$@"; printf '%s' "$s"; }
@@ -152,7 +132,6 @@ alternate() {
 }
 
 fastest() { sort -n "$1" | head -n 1; }
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Median of hyperfine runs in milliseconds; list is too fast for one-shot timing.
 list_median_ms() {
@@ -190,7 +169,6 @@ cpu_use() {
 # --- report ------------------------------------------------------------------
 
 verdict() { awk -v v="$1" -v lim="$2" 'BEGIN { print (v <= lim) ? "ok" : "MISSED" }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
 row() { printf '%-38s %12s  %-28s %s\n' "$@"; }
 
 main() {

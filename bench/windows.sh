@@ -76,27 +76,8 @@ run_wine() { wine "$EXE" "$@"; }
 
 # --- timing ------------------------------------------------------------------
 
-# Microseconds since the epoch into REPLY, without forking when bash allows.
-if [[ -n ${EPOCHREALTIME:-} ]]; then
-  clock() { REPLY=${EPOCHREALTIME/./}; }
-else
-  clock() { REPLY=$(($(date +%s%N) / 1000)); }
-fi
-
-# Runs "$@" once into a fresh empty out/ and appends its wall time in seconds
-# to the file times.LABEL. Preparing the folder and flushing the previous
-# run's dirty pages stay outside the timed span; the page cache is kept warm.
-time_once() {
-  local label=$1 start
-  shift
-  rm -rf out
-  mkdir out
-  sync
-  clock; start=$REPLY
-  "$@" >/dev/null 2>stderr || { cat stderr >&2; die "failed: $*"; }
-  clock
-  awk -v us=$((REPLY - start)) 'BEGIN { printf "%.6f\n", us / 1e6 }' >>"times.$label"
-}
+# shellcheck source=timing.sh
+source "$BENCH_DIR/timing.sh"
 
 # Alternates the Linux and the Wine extraction round by round so that machine
 # noise hits both. The check of make_small was the warm-up.
@@ -135,8 +116,6 @@ time_startup() {
   done
 }
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
 row() { printf '%-40s %12s\n' "$@"; }
 
 main() {
