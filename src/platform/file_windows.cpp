@@ -38,6 +38,15 @@ int writeAll(HANDLE handle, std::span<const std::byte> bytes, std::int64_t pos =
   return 0;
 }
 
+// The file attributes of path, INVALID_FILE_ATTRIBUTES when there is none.
+DWORD attributesOf(const std::wstring& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
+}
+
+bool isFolderAttribute(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 std::wstring wideFromUtf8(std::string_view text) {
@@ -176,18 +185,16 @@ OpenedFile openForReading(const std::string& path, Sharing sharing) {
     opened.error = path.empty() ? ENOENT : EINVAL;
     return opened;
   }
-  const DWORD attributes = ::GetFileAttributesW(widePath.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    opened.error = EISDIR;
-    return opened;
-  }
   // An exclusive open shares the file with nobody: every other open of it
   // fails until this one is closed.
   const DWORD share = sharing == Sharing::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
   File file(::CreateFileW(widePath.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.isOpen()) {
-    opened.error = errnoFromWindows(::GetLastError());
+    // A folder cannot be opened so and reads as "access denied"; it has a
+    // reason of its own.
+    const int error = errnoFromWindows(::GetLastError());
+    opened.error = error == EACCES && isFolderAttribute(attributesOf(widePath)) ? EISDIR : error;
     return opened;
   }
   // Only files on a disk pass: devices such as NUL or CON, and pipes, have
@@ -208,16 +215,12 @@ IoResult copyInKernel(const File&, std::int64_t, File&, std::size_t) {
 bool isOutputFull(int error) noexcept { return error == ENOSPC || error == EFBIG; }
 
 bool isFolder(const std::string& path) {
-  const std::wstring widePath = wideFromUtf8(path);
-  const DWORD attributes =
-      widePath.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(widePath.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return isFolderAttribute(attributesOf(wideFromUtf8(path)));
 }
 
 std::string followLinks(const std::string& path) {
   const std::wstring widePath = wideFromUtf8(path);
-  const DWORD attributes =
-      widePath.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(widePath.c_str());
+  const DWORD attributes = attributesOf(widePath);
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return path;
   // Opening the link opens the file it leads to, whose name the handle knows.

@@ -60,10 +60,8 @@ bool namelessFilesWorkIn(const std::string&) {
 OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
   // A name Windows would shorten, or take for a device, is refused before
   // anything is created, so that no file lands elsewhere.
-  const auto nameStart = finalPath_.find_last_of(platform::kFolderSeparators);
-  const std::string_view name =
-      std::string_view(finalPath_).substr(nameStart == std::string::npos ? 0 : nameStart + 1);
-  if (platform::windowsRefusesName(name) || platform::wideFromUtf8(finalPath_).empty())
+  if (platform::windowsRefusesName(archiveFileName(finalPath_)) ||
+      platform::wideFromUtf8(finalPath_).empty())
     throw cannotCreateFile(finalPath_, kNameNotAllowed);
 
   const std::string folder = folderOfPath(finalPath_);
