@@ -133,6 +133,24 @@ alternate() {
 
 fastest() { sort -n "$1" | head -n 1; }
 
+# What freeing the old archive costs replace by itself: rm of a copy of
+# big.hqr that is cached and written out, as the replaced archive is. Appends
+# to $WORK/times.rmold.
+time_rm_copy() {
+  local round start
+  for ((round = 0; round < ROUNDS_BIG; round++)); do
+    rm -rf "$WORK/out"
+    mkdir "$WORK/out"
+    cp --reflink=never "$WORK/big.hqr" "$WORK/out/old.hqr"
+    sync
+    clock; start=$REPLY
+    rm "$WORK/out/old.hqr"
+    clock
+    awk -v us=$((REPLY - start)) 'BEGIN { printf "%.6f\n", us / 1e6 }' >>"$WORK/times.rmold"
+  done
+  rm -rf "$WORK/out"
+}
+
 # Median of hyperfine runs in milliseconds; list is too fast for one-shot timing.
 list_median_ms() {
   local cmd
@@ -236,6 +254,8 @@ main() {
       zreplace "$(quote "$CLI" replace "$WORK/big.hqr" --row 1 "$WORK/replacement.bin")" \
       cpr "$(quote cp --reflink=never "$WORK/big.hqr" "$WORK/out/")"
     rss_replace=$(peak_rss_mib "$CLI" replace "$WORK/big.hqr" --row 1 "$WORK/replacement.bin")
+    log "timing rm of a copy of big.hqr ($ROUNDS_BIG rounds)"
+    time_rm_copy
   fi
 
   local zsmall tar zbig cp r zpack tarc zreplace cpr
@@ -266,6 +286,7 @@ main() {
     r=$(ratio "$zreplace" "$cpr")
     row "  ratio zandrop/cp" "${r} x" "<= 1.3 x" "$(verdict "$r" 1.3)"
     row "  fastest rounds zandrop / cp" "$(fastest "$WORK/times.zreplace") / $(fastest "$WORK/times.cpr") s" "" ""
+    row "  of it, freeing the old file (rm)" "$(median "$WORK/times.rmold") s" "" ""
     row "peak RSS replace big" "${rss_replace} MiB" "< 32 MiB" "$(verdict "$rss_replace" 31.99)"
   fi
   if ((big && !SKIP_READ)); then

@@ -23,11 +23,14 @@ inline constexpr std::string_view kCharactersLeavingFolder = "/\\:";
 // Windows renames nothing over a file that is held open without sharing, so
 // a file being replaced must be closed just before its replacement is named.
 inline constexpr bool kCanReplaceOpenFile = false;
+inline constexpr bool kCanStartWriteOut = false;
 #else
 using NativeHandle = int;  // a file descriptor
 inline constexpr std::string_view kFolderSeparators = "/";
 inline constexpr std::string_view kCharactersLeavingFolder = "/";
 inline constexpr bool kCanReplaceOpenFile = true;
+// Whether startWriteOut does anything here.
+inline constexpr bool kCanStartWriteOut = true;
 #endif
 
 // The outcome of a read or write: how many bytes moved, and the error that
@@ -88,6 +91,11 @@ OpenedFile openForReading(const std::string& path, Sharing sharing);
 // the kernel. count 0 with error 0 means from ended; the error ENOSYS means
 // that these files cannot be copied so and the caller copies them itself.
 IoResult copyInKernel(const File& from, std::int64_t pos, File& to, std::size_t count);
+
+// Asks the system to start writing count bytes of file from pos to the disk,
+// and returns without waiting for the disk. Bytes not written yet are left
+// out. Errors are left for the file's later writes and close to report.
+void startWriteOut(const File& file, std::int64_t pos, std::int64_t count) noexcept;
 
 // Whether an error says the output, not the input, failed: a full disk or
 // quota, a file-size limit.

@@ -124,6 +124,10 @@ IoResult copyInKernel(const File& from, std::int64_t pos, File& to, std::size_t 
   }
 }
 
+void startWriteOut(const File& file, std::int64_t pos, std::int64_t count) noexcept {
+  ::sync_file_range(file.native(), pos, count, SYNC_FILE_RANGE_WRITE);
+}
+
 bool isOutputFull(int error) noexcept {
   return error == ENOSPC || error == EFBIG || error == EDQUOT;
 }

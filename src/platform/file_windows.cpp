@@ -212,6 +212,9 @@ IoResult copyInKernel(const File&, std::int64_t, File&, std::size_t) {
   return {0, ENOSYS};
 }
 
+// Windows has no call that starts writing a file out without waiting for it.
+void startWriteOut(const File&, std::int64_t, std::int64_t) noexcept {}
+
 bool isOutputFull(int error) noexcept { return error == ENOSPC || error == EFBIG; }
 
 bool isFolder(const std::string& path) {

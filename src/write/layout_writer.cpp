@@ -24,7 +24,7 @@ void putLe(std::byte* out, std::uint32_t value, int width) {
 }  // namespace
 
 LayoutWriter::LayoutWriter(OutputFile& out, std::int64_t lastSlot)
-    : out_(out), buffer_(kBufferSize) {
+    : out_(out), buffer_(kBufferSize), writeOut_(out.file()) {
   if (lastSlot > kLastEntrySlot) throw slotLeavesNoStopSlot(lastSlot);
   if (lastSlot < -1) throw std::invalid_argument("LayoutWriter: negative last slot");
   table_.assign(static_cast<std::size_t>(lastSlot + 2), 0);
@@ -56,12 +56,20 @@ void LayoutWriter::add(std::uint16_t slot, EntryHeader header, const StoredBytes
     used_ += static_cast<std::size_t>(count);
   } else {
     flush();
-    copyRange(*bytes.file, from, count, out_);
+    // In steps, so that the write-out follows the copy closely.
+    const std::int64_t start = end_ + kEntryHeaderSize + (bytes.size - count);
+    for (std::int64_t copied = 0; copied < count;) {
+      const std::int64_t step = std::min(count - copied, BackgroundWriteOut::kDefaultStep);
+      copyRange(*bytes.file, from + copied, step, out_);
+      copied += step;
+      writeOut_.written(start + copied);
+    }
   }
 
   table_[slot] = static_cast<std::uint32_t>(end_);
   end_ += kEntryHeaderSize + bytes.size;
   nextSlot_ = slot + 1;
+  writeOut_.written(end_);
 }
 
 void LayoutWriter::finish() {
@@ -70,6 +78,7 @@ void LayoutWriter::finish() {
   std::vector<std::byte> table(4 * table_.size());
   for (std::size_t slot = 0; slot < table_.size(); ++slot) putLe(&table[4 * slot], table_[slot], 4);
   out_.writeAt(0, table);
+  writeOut_.stop();
 }
 
 void LayoutWriter::append(std::span<const std::byte> bytes) {

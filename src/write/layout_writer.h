@@ -14,6 +14,7 @@
 #include "archive/archive.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
+#include "write/background_write_out.h"
 
 namespace zandrop {
 
@@ -32,6 +33,8 @@ struct StoredBytes {
 // Writes an archive in the canonical layout into out, entry by entry in slot
 // order; the table is written last, when every offset is known. Small entries
 // are gathered into a bounded buffer, large ones are copied by the kernel.
+// The file starts going to the disk while it is written, so that naming it
+// over an old archive does not wait for all of it.
 class LayoutWriter {
  public:
   // lastSlot is the last entry slot, -1 for an archive without entries.
@@ -60,6 +63,7 @@ class LayoutWriter {
   std::int64_t nextSlot_ = 0;
   std::vector<std::byte> buffer_;
   std::size_t used_ = 0;  // bytes of buffer_ not yet written
+  BackgroundWriteOut writeOut_;
 };
 
 }  // namespace zandrop

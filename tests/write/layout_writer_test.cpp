@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "archive/failure.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
@@ -72,6 +74,29 @@ TEST(LayoutWriterTest, TheLastEntrySlotIs65534) {
     EXPECT_EQ(failure.kind(), FailureKind::SlotLimit);
     EXPECT_NE(std::string(failure.what()).find("65534"), std::string::npos) << failure.what();
   }
+}
+
+// A large entry is copied in steps, each handed to the background write-out;
+// its bytes must land in place, the replaced first byte included.
+TEST(LayoutWriterTest, AnEntryCopiedInStepsKeepsEveryByteInPlace) {
+  TempDir dir;
+  std::string bytes(BackgroundWriteOut::kDefaultStep * 3 / 2 + 3, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>((i * 7 + i / 4093) % 251);
+  dir.write("big.wav", bytes);
+  dir.write("after.wav", "tail");
+  packManifest(dir.folder() + "out",
+               {"a", false, {{0, {}, {}, {}, "big.wav", 0x52}, {1, 3, 9, {}, "after.wav", {}}}},
+               dir.folder());
+  bytes[0] = 'R';
+  const auto size = static_cast<std::int32_t>(bytes.size());
+  const std::string expected =
+      ArchiveBuilder().entry(bytes, 0, size).entry("tail", 3, 9).stop().build();
+  const std::string archive = readFile(dir.path() / "out");
+  ASSERT_EQ(archive.size(), expected.size());
+  // Too large to print: name the first byte that differs.
+  const auto differs = std::mismatch(archive.begin(), archive.end(), expected.begin()).first;
+  EXPECT_TRUE(differs == archive.end()) << "byte " << differs - archive.begin() << " differs";
 }
 
 // A sparse file just too large: refused before a byte of it is copied.
