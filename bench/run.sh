@@ -286,7 +286,11 @@ main() {
     r=$(ratio "$zreplace" "$cpr")
     row "  ratio zandrop/cp" "${r} x" "<= 1.3 x" "$(verdict "$r" 1.3)"
     row "  fastest rounds zandrop / cp" "$(fastest "$WORK/times.zreplace") / $(fastest "$WORK/times.cpr") s" "" ""
-    row "  of it, freeing the old file (rm)" "$(median "$WORK/times.rmold") s" "" ""
+    # cp's rounds vary several-fold with the disk traffic before them, which
+    # can carry the median ratio alone; the fastest rounds must meet it too.
+    r=$(ratio "$(fastest "$WORK/times.zreplace")" "$(fastest "$WORK/times.cpr")")
+    row "  ratio of the fastest rounds" "${r} x" "<= 1.3 x" "$(verdict "$r" 1.3)"
+    row "  freeing the old file alone (rm)" "$(median "$WORK/times.rmold") s" "" ""
     row "peak RSS replace big" "${rss_replace} MiB" "< 32 MiB" "$(verdict "$rss_replace" 31.99)"
   fi
   if ((big && !SKIP_READ)); then
