@@ -134,21 +134,13 @@ alternate() {
 fastest() { sort -n "$1" | head -n 1; }
 
 # What freeing the old archive costs replace by itself: rm of a copy of
-# big.hqr that is cached and written out, as the replaced archive is. Appends
-# to $WORK/times.rmold.
+# big.hqr that is cached and written out, as the replaced archive is.
 time_rm_copy() {
-  local round start
+  local round
   for ((round = 0; round < ROUNDS_BIG; round++)); do
-    rm -rf "$WORK/out"
-    mkdir "$WORK/out"
-    cp --reflink=never "$WORK/big.hqr" "$WORK/out/old.hqr"
-    sync
-    clock; start=$REPLY
-    rm "$WORK/out/old.hqr"
-    clock
-    awk -v us=$((REPLY - start)) 'BEGIN { printf "%.6f\n", us / 1e6 }' >>"$WORK/times.rmold"
+    cp --reflink=never "$WORK/big.hqr" "$WORK/old.hqr"
+    time_once rmold rm "$WORK/old.hqr"
   done
-  rm -rf "$WORK/out"
 }
 
 # Median of hyperfine runs in milliseconds; list is too fast for one-shot timing.

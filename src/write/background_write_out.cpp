@@ -12,9 +12,8 @@ void BackgroundWriteOut::written(std::int64_t end) {
   if (!thread_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
-    if (end - started_ < step_) return;
+    if (end - end_ < step_) return;
     end_ = end;
-    started_ = end;
   }
   wake_.notify_one();
 }

@@ -36,9 +36,8 @@ class BackgroundWriteOut {
   const std::int64_t step_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
-  std::int64_t end_ = 0;      // bytes written so far, as last told
-  std::int64_t started_ = 0;  // bytes whose write-out has been started or handed over
-  std::jthread thread_;       // last: it starts after, and stops before, what it uses
+  std::int64_t end_ = 0;  // the end last handed to the thread
+  std::jthread thread_;   // last: it starts after, and stops before, what it uses
 };
 
 }  // namespace zandrop

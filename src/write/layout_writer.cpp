@@ -31,6 +31,7 @@ LayoutWriter::LayoutWriter(OutputFile& out, std::int64_t lastSlot)
   end_ = 4 * static_cast<std::int64_t>(table_.size());
   // The entries are written from behind the table on; the table comes last.
   out_.seek(end_);
+  written_ = end_;
 }
 
 void LayoutWriter::add(std::uint16_t slot, EntryHeader header, const StoredBytes& bytes) {
@@ -57,19 +58,17 @@ void LayoutWriter::add(std::uint16_t slot, EntryHeader header, const StoredBytes
   } else {
     flush();
     // In steps, so that the write-out follows the copy closely.
-    const std::int64_t start = end_ + kEntryHeaderSize + (bytes.size - count);
     for (std::int64_t copied = 0; copied < count;) {
       const std::int64_t step = std::min(count - copied, BackgroundWriteOut::kDefaultStep);
       copyRange(*bytes.file, from + copied, step, out_);
       copied += step;
-      writeOut_.written(start + copied);
+      appended(step);
     }
   }
 
   table_[slot] = static_cast<std::uint32_t>(end_);
   end_ += kEntryHeaderSize + bytes.size;
   nextSlot_ = slot + 1;
-  writeOut_.written(end_);
 }
 
 void LayoutWriter::finish() {
@@ -90,7 +89,13 @@ void LayoutWriter::append(std::span<const std::byte> bytes) {
 void LayoutWriter::flush() {
   if (used_ == 0) return;
   out_.write(std::span(buffer_.data(), used_));
+  appended(static_cast<std::int64_t>(used_));
   used_ = 0;
+}
+
+void LayoutWriter::appended(std::int64_t count) {
+  written_ += count;
+  writeOut_.written(written_);
 }
 
 }  // namespace zandrop

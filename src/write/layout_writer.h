@@ -56,10 +56,13 @@ class LayoutWriter {
  private:
   void append(std::span<const std::byte> bytes);
   void flush();
+  // Tells the write-out that count more bytes are in the file.
+  void appended(std::int64_t count);
 
   OutputFile& out_;
   std::vector<std::uint32_t> table_;  // one value per slot, the stop slot last
   std::int64_t end_ = 0;              // the archive's size so far
+  std::int64_t written_ = 0;          // where the file ends: end_ less what the buffer holds
   std::int64_t nextSlot_ = 0;
   std::vector<std::byte> buffer_;
   std::size_t used_ = 0;  // bytes of buffer_ not yet written
