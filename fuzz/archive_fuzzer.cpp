@@ -30,13 +30,14 @@
 
 #include "archive/archive.h"
 #include "archive/entry_list.h"
-#include "archive/failure.h"
 #include "archive/table_walk.h"
+#include "base/failure.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
 #include "extract/payload.h"
 #include "extract/row_text.h"
 #include "extract/save.h"
+#include "platform/path.h"
 #include "write/manifest.h"
 #include "write/pack.h"
 
@@ -193,7 +194,7 @@ std::string_view slice(std::string_view all, std::size_t from, std::size_t count
 }
 
 void checkNames(std::string_view name, std::string_view number) {
-  const std::string fileName = archiveFileName(name);
+  const std::string fileName = platform::archiveFileName(name);
   expect(fileName.find('/') == std::string::npos && name.ends_with(fileName),
          "archiveFileName is not what follows the last /");
   // The folders above an archive never decide its mode.
@@ -202,7 +203,7 @@ void checkNames(std::string_view name, std::string_view number) {
   if (fileName.ends_with(".vox"))
     expect(!ripperModeForArchive(name), "a .vox archive in ripper mode");
 
-  const std::string folder = folderWithSeparator(name);
+  const std::string folder = platform::folderWithSeparator(name);
   expect(folder.ends_with('/') && (folder == "/" || !folder.ends_with("//")),
          "folderWithSeparator does not end in exactly one /");
 

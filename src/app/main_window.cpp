@@ -22,9 +22,10 @@
 #include "app/error_box.h"
 #include "app/remembered_folders.h"
 #include "app/window_place.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/entry_name.h"
 #include "extract/row_text.h"
+#include "platform/path.h"
 
 namespace zandrop {
 
@@ -137,7 +138,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::setOutputFolder(const QString& folder) {
-  outputFolder_ = QString::fromStdString(folderWithSeparator(folder.toStdString()));
+  outputFolder_ = QString::fromStdString(platform::folderWithSeparator(folder.toStdString()));
   ui_.outputFolderEdit->setText(outputFolder_);
 }
 

@@ -16,7 +16,7 @@
 #include "app/file_system_path.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
 #include "preview/shell_open.h"

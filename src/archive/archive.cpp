@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 
 namespace zandrop {
 
@@ -78,7 +78,7 @@ Archive openArchive(const std::string& path) {
 
 std::int32_t readSlot(Archive& archive, std::uint16_t slot) {
   std::byte bytes[4] = {};
-  archive.readTableAt(4 * static_cast<std::int64_t>(slot), bytes);
+  archive.readTableAt(kSlotSize * slot, bytes);
   return decodeInt32(bytes);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/layout.h"
 #include "platform/file.h"
 
 // The size of each read window. Builds that trade speed on large archives for

@@ -4,11 +4,9 @@
 #include <functional>
 
 #include "archive/archive.h"
+#include "archive/layout.h"
 
 namespace zandrop {
-
-// Slot numbers are 16-bit: the table has at most this many slots.
-inline constexpr std::uint32_t kSlotLimit = 65536;
 
 // What the caller of a table walk supplies. Every step but onEntry may be empty.
 struct TableWalkSteps {

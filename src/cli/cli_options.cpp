@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/entry_name.h"
 
 namespace zandrop::cli {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "cli/cli_options.h"
 
 namespace zandrop::cli {

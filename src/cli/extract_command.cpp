@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "archive/entry_list.h"
-#include "archive/failure.h"
 #include "archive/table_walk.h"
+#include "base/failure.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "extract/entry_name.h"
@@ -11,6 +11,7 @@
 #include "extract/extract_entry.h"
 #include "extract/leftovers.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "write/manifest.h"
 
 namespace zandrop::cli {
@@ -105,9 +106,9 @@ int runExtract(const CliOptions& options) {
     return kExitUsage;
   }
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
-  const ExtractionTarget target{ripperMode, folderWithSeparator(options.outputFolder),
+  const ExtractionTarget target{ripperMode, platform::folderWithSeparator(options.outputFolder),
                                 options.archivePath, modeSuffix(ripperMode, options.extension)};
-  Manifest manifest{archiveFileName(options.archivePath), ripperMode, {}};
+  Manifest manifest{platform::archiveFileName(options.archivePath), ripperMode, {}};
   std::vector<ManifestEntry>* written = options.writeManifest ? &manifest.entries : nullptr;
   int status = kExitSuccess;
   try {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "archive/entry_list.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "cli/commands.h"
 
 namespace zandrop::cli {

@@ -1,6 +1,7 @@
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "cli/commands.h"
 #include "extract/entry_name.h"
+#include "platform/path.h"
 #include "write/manifest.h"
 #include "write/pack.h"
 #include "write/replace.h"
@@ -29,7 +30,7 @@ int runPack(const CliOptions& options) {
       reportError(failure.what());
       return kExitUsage;  // no manifest to work from
     }
-    packManifest(options.archivePath, manifest, folderOfPath(*options.manifestPath),
+    packManifest(options.archivePath, manifest, platform::folderOfPath(*options.manifestPath),
                  interruptRequested);
   } catch (const Failure& failure) {
     return reportFailure(failure);

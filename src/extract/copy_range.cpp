@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 
 namespace zandrop {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/extract_entry.h"
 
 namespace zandrop {

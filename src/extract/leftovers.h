@@ -4,11 +4,6 @@
 
 namespace zandrop {
 
-// The name a writer gives a file before it is complete: ".zandrop-<pid>-<n>.part",
-// pid being the writing process, so that a file left by a killed writer can
-// be told from one still being written.
-std::string temporaryFileName(unsigned long serial);
-
 // Removes from folder the temporary files of writers that were killed before
 // they could clean up: names of the temporary shape whose process is gone and
 // that were last written more than a minute ago. Files of running processes,

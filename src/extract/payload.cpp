@@ -1,6 +1,6 @@
 #include "extract/payload.h"
 
-#include "archive/failure.h"
+#include "base/failure.h"
 
 namespace zandrop {
 

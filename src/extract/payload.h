@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "archive/archive.h"
+#include "archive/layout.h"
 
 namespace zandrop {
 
 inline constexpr std::byte kVoiceLeadByte{0x52};  // 'R'
-inline constexpr std::int64_t kEntryHeaderSize = 10;
 
 // An entry's output, checked against the archive: an optional lead byte, then
 // copyCount archive bytes from sourceOffset. The bytes are copied when the

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 
 namespace zandrop {
 

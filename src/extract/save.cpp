@@ -1,6 +1,6 @@
 #include "extract/save.h"
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/copy_range.h"
 #include "platform/output_file.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "platform/file.h"
 
 namespace zandrop::platform {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "platform/file.h"
 #include "platform/windows_text.h"
 

@@ -1,6 +1,6 @@
 #include "platform/output_file.h"
 
-#include "archive/failure.h"
+#include "base/failure.h"
 
 // The parts of OutputFile that are the same on every system; creating,
 // naming and removing the file are in output_file_<system>.cpp.

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "archive/failure.h"
-#include "extract/entry_name.h"
-#include "extract/leftovers.h"
+#include "base/failure.h"
 #include "platform/output_file.h"
+#include "platform/path.h"
+#include "platform/temporary_name.h"
 
 namespace zandrop {
 
@@ -20,7 +20,7 @@ namespace {
 // file-name length limit still has a temporary name that fits.
 std::string nextTempName() {
   static std::atomic<unsigned long> counter{0};
-  return temporaryFileName(counter++);
+  return platform::temporaryFileName(counter++);
 }
 
 // A file in the way that the user could not overwrite in place is kept:
@@ -69,7 +69,7 @@ bool namelessFilesWorkIn(const std::string& folder) {
 }  // namespace platform
 
 OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
-  const std::string folder = folderOfPath(finalPath_);
+  const std::string folder = platform::folderOfPath(finalPath_);
   // A file without a name is invisible until it is complete, and the kernel
   // removes it by itself if the program dies while writing it.
   if (canLinkAnonymous()) {
@@ -119,7 +119,7 @@ void OutputFile::commit() {
     }
     if (errno != EEXIST) throw cannotCreateFile(finalPath_, errno);
     if (!mayReplace(finalPath_)) throw cannotCreateFile(finalPath_, errno);
-    const std::string folder = folderOfPath(finalPath_);
+    const std::string folder = platform::folderOfPath(finalPath_);
     for (int attempt = 0; tempPath_.empty(); ++attempt) {
       const std::string candidate = folder + nextTempName();
       if (linkAnonymous(file_.native(), candidate)) {

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <utility>
 
-#include "archive/failure.h"
-#include "extract/entry_name.h"
-#include "extract/leftovers.h"
+#include "base/failure.h"
 #include "platform/output_file.h"
+#include "platform/path.h"
+#include "platform/temporary_name.h"
 #include "platform/windows_names.h"
 #include "platform/windows_text.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 std::string nextTempName() {
   static std::atomic<unsigned long> counter{0};
-  return temporaryFileName(counter++);
+  return platform::temporaryFileName(counter++);
 }
 
 int lastError() { return platform::errnoFromWindows(::GetLastError()); }
@@ -60,11 +60,11 @@ bool namelessFilesWorkIn(const std::string&) {
 OutputFile::OutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
   // A name Windows would shorten, or take for a device, is refused before
   // anything is created, so that no file lands elsewhere.
-  if (platform::windowsRefusesName(archiveFileName(finalPath_)) ||
+  if (platform::windowsRefusesName(platform::archiveFileName(finalPath_)) ||
       platform::wideFromUtf8(finalPath_).empty())
     throw cannotCreateFile(finalPath_, kNameNotAllowed);
 
-  const std::string folder = folderOfPath(finalPath_);
+  const std::string folder = platform::folderOfPath(finalPath_);
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath_ = folder + nextTempName();
     file_ = platform::File(::CreateFileW(platform::wideFromUtf8(tempPath_).c_str(), GENERIC_WRITE,

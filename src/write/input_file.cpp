@@ -1,6 +1,6 @@
 #include "write/input_file.h"
 
-#include "archive/failure.h"
+#include "base/failure.h"
 
 namespace zandrop {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/copy_range.h"
 #include "extract/payload.h"
 
@@ -28,7 +28,7 @@ LayoutWriter::LayoutWriter(OutputFile& out, std::int64_t lastSlot)
   if (lastSlot > kLastEntrySlot) throw slotLeavesNoStopSlot(lastSlot);
   if (lastSlot < -1) throw std::invalid_argument("LayoutWriter: negative last slot");
   table_.assign(static_cast<std::size_t>(lastSlot + 2), 0);
-  end_ = 4 * static_cast<std::int64_t>(table_.size());
+  end_ = kSlotSize * static_cast<std::int64_t>(table_.size());
   // The entries are written from behind the table on; the table comes last.
   out_.seek(end_);
   written_ = end_;
@@ -74,8 +74,9 @@ void LayoutWriter::add(std::uint16_t slot, EntryHeader header, const StoredBytes
 void LayoutWriter::finish() {
   flush();
   table_.back() = static_cast<std::uint32_t>(end_);  // the stop slot
-  std::vector<std::byte> table(4 * table_.size());
-  for (std::size_t slot = 0; slot < table_.size(); ++slot) putLe(&table[4 * slot], table_[slot], 4);
+  std::vector<std::byte> table(kSlotSize * table_.size());
+  for (std::size_t slot = 0; slot < table_.size(); ++slot)
+    putLe(&table[kSlotSize * slot], table_[slot], kSlotSize);
   out_.writeAt(0, table);
   writeOut_.stop();
 }

@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/layout.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "write/background_write_out.h"
 
 namespace zandrop {
-
-inline constexpr std::int64_t kLastEntrySlot = 65534;        // slot 65535 is left for the stop slot
-inline constexpr std::int64_t kMaxArchiveSize = 2147483647;  // what a signed 32-bit offset reaches
 
 // An entry's stored bytes: size bytes of file from offset on, the first of
 // them replaced by firstByte when it is set.

@@ -4,11 +4,13 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "archive/failure.h"
+#include "archive/layout.h"
+#include "base/failure.h"
 #include "extract/copy_range.h"
 #include "extract/entry_name.h"
 #include "extract/payload.h"
 #include "platform/output_file.h"
+#include "platform/path.h"
 #include "write/input_file.h"
 
 namespace zandrop {
@@ -65,7 +67,7 @@ ManifestEntry readEntry(const Json& object, std::size_t index) {
   const std::string where = "entries[" + std::to_string(index) + "]";
   if (!object.is_object()) throw std::invalid_argument(where + " is not an object");
   ManifestEntry entry;
-  const auto slot = readNumber<std::uint16_t>(object, "slot", 0, 65534, where);
+  const auto slot = readNumber<std::uint16_t>(object, "slot", 0, kLastEntrySlot, where);
   if (!slot) throw std::invalid_argument(where + ": \"slot\" is missing");
   entry.slot = *slot;
   entry.type = readNumber<std::uint16_t>(object, "type", 0, 65535, where);
@@ -143,9 +145,12 @@ Manifest parseManifest(const std::string& text) {
 ManifestEntry describeExtractedEntry(Archive& archive, std::uint16_t slot, std::int32_t offset,
                                      const EntryHeader& header, const std::string& path,
                                      bool ripperMode) {
-  ManifestEntry entry{
-      slot,        header.entryType, header.originalSize, header.storedSize, archiveFileName(path),
-      std::nullopt};
+  ManifestEntry entry{slot,
+                      header.entryType,
+                      header.originalSize,
+                      header.storedSize,
+                      platform::archiveFileName(path),
+                      std::nullopt};
   if (!ripperMode) {
     std::byte first[1] = {};
     archive.readAt(offset + kEntryHeaderSize, first);  // there: the entry was just extracted
@@ -155,7 +160,7 @@ ManifestEntry describeExtractedEntry(Archive& archive, std::uint16_t slot, std::
 }
 
 std::string manifestFileName(const std::string& archivePath) {
-  return archiveFileName(archivePath) + ".json";
+  return platform::archiveFileName(archivePath) + ".json";
 }
 
 void checkManifestName(const std::string& name) {

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/entry_name.h"
 #include "extract/leftovers.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
+#include "platform/path.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
 
@@ -36,7 +37,7 @@ void checkStop(const StopRequest& stopRequested) {
 
 void packFiles(const std::string& outputPath, const std::vector<std::string>& files,
                const StopRequest& stopRequested) {
-  removeLeftovers(folderOfPath(outputPath));
+  removeLeftovers(platform::folderOfPath(outputPath));
   OutputFile out(outputPath);
   LayoutWriter writer(out, static_cast<std::int64_t>(files.size()) - 1);
   for (std::size_t slot = 0; slot < files.size(); ++slot) {
@@ -51,7 +52,7 @@ void packFiles(const std::string& outputPath, const std::vector<std::string>& fi
 
 void packManifest(const std::string& outputPath, const Manifest& manifest,
                   const std::string& folder, const StopRequest& stopRequested) {
-  removeLeftovers(folderOfPath(outputPath));
+  removeLeftovers(platform::folderOfPath(outputPath));
   OutputFile out(outputPath);
   LayoutWriter writer(out, manifest.entries.empty() ? -1 : manifest.entries.back().slot);
   for (const ManifestEntry& entry : manifest.entries) {

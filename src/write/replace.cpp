@@ -6,13 +6,14 @@
 
 #include "archive/archive.h"
 #include "archive/entry_list.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/copy_range.h"
 #include "extract/entry_name.h"
 #include "extract/leftovers.h"
 #include "extract/payload.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
+#include "platform/path.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
 
@@ -102,7 +103,7 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
   for (const auto& [row, path] : replacements) openReplacement(path, ripperMode);
 
   const std::string path = replacedFilePath(archivePath);
-  removeLeftovers(folderOfPath(path));
+  removeLeftovers(platform::folderOfPath(path));
   OutputFile out(path);
   out.keepAccessOf(archive.file());
   LayoutWriter writer(out, rows.empty() ? -1 : rows.back().slot);

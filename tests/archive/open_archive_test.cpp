@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/failure.h"
+#include "base/failure.h"
+#include "platform/path.h"
 
 namespace zandrop::test {
 namespace {
@@ -114,7 +115,7 @@ TEST(EntryNameTest, FolderWithSeparator) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
-    EXPECT_EQ(folderWithSeparator(c.folder), c.expected);
+    EXPECT_EQ(platform::folderWithSeparator(c.folder), c.expected);
   }
 }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/failure.h"
 #include "archive/table_walk.h"
+#include "base/failure.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
 #include "support/archive_builder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "extract/extract_entry.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 
 namespace zandrop::test {
 namespace {

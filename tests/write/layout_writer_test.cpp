@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 #include "write/pack.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {

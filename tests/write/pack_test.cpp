@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "archive/archive.h"
-#include "archive/failure.h"
+#include "base/failure.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 

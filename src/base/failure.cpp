@@ -1,4 +1,4 @@
-#include "archive/failure.h"
+#include "base/failure.h"
 
 #include <system_error>
 

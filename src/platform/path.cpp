@@ -1,0 +1,26 @@
+#include "platform/path.h"
+
+#include "platform/file.h"
+
+namespace zandrop::platform {
+
+std::string archiveFileName(std::string_view path) {
+  const auto slash = path.find_last_of(kFolderSeparators);
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string folderOfPath(std::string_view path) {
+  const auto slash = path.find_last_of(kFolderSeparators);
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string folderWithSeparator(std::string_view folder) {
+  if (folder.empty()) return "./";
+  std::string result(folder);
+  while (result.size() > 1 && kFolderSeparators.find(result.back()) != std::string_view::npos)
+    result.pop_back();
+  if (result != "/") result += '/';
+  return result;
+}
+
+}  // namespace zandrop::platform
