@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
   form.setOutputFolder(work.path());
 
-  report("Play selected, 5 s sound", [&] { form.playSelected(); });
-  QTimer::singleShot(5000, &form, [&] { form.stopCurrent(); });
+  report("Play selected, 5 s sound", [&] { form.session().playSelected(); });
+  QTimer::singleShot(5000, &form, [&] { form.session().stopCurrent(); });
   // Where the desktop cannot open the file the run says so in a box: that
   // box is answered, and the run has not waited.
   bool noProgram = false;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     }
   });
   answerBox.start(50);
-  report("Run 1 file, 5 s until Stop current", [&] { form.runSelected(); });
+  report("Run 1 file, 5 s until Stop current", [&] { form.session().runSelected(); });
   if (noProgram) std::printf("  (not measured: nothing could open the file on this platform)\n");
   return 0;
 }

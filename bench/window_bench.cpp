@@ -80,7 +80,7 @@ void compareExtractAll(zandrop::MainWindow& form, const QString& path, const QSt
   for (int round = 0; round <= rounds; ++round) {
     const double w = timeExtraction(folder, [&] {
       form.setOutputFolder(folder);
-      form.extractAll();
+      form.session().extractAll();
     });
     const double c = timeExtraction(folder, [&] {
       QProcess::execute(cli,

@@ -3,34 +3,30 @@
 namespace zandrop {
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : shown_;
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int EntryListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString EntryListModel::subItemText(int row, int subItem) const {
-  const EntryRow& entry = rows_.at(static_cast<std::size_t>(row));
-  switch (subItem) {
-    case 0:
+QVariant EntryListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  const ListedEntry& entry = rows_[static_cast<std::size_t>(index.row())];
+  switch (index.column()) {
+    case ColumnId:  // the row count just after the row was appended
+      return QString::number(index.row() + 1);
+    case ColumnOffset:
       return QString::number(entry.offset);
-    case 1:
-      return QString::number(entry.storedSize);
-    case 2:
-      return QString::number(entry.originalSize);
-    case 3:
-      return QString::number(entry.entryType);
+    case ColumnStoredSize:
+      return QString::number(entry.header.storedSize);
+    case ColumnOriginalSize:
+      return QString::number(entry.header.originalSize);
+    case ColumnType:
+      return QString::number(entry.header.entryType);
     default:
       return {};
   }
-}
-
-QVariant EntryListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) return {};
-  // The ID is the row count just after the row was appended: its index + 1.
-  if (index.column() == ColumnId) return QString::number(index.row() + 1);
-  return subItemText(index.row(), index.column() - 1);
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -40,29 +36,17 @@ QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, in
   return section >= 0 && section < ColumnCount ? QString(captions[section]) : QVariant();
 }
 
-void EntryListModel::beginUpdate() { ++updateDepth_; }
-
-void EntryListModel::endUpdate() {
-  if (updateDepth_ > 0 && --updateDepth_ == 0) showHeldRows();
-}
-
 void EntryListModel::clear() {
   beginResetModel();
   rows_.clear();
-  shown_ = 0;
   endResetModel();
 }
 
-void EntryListModel::append(const EntryRow& row) {
-  rows_.push_back(row);
-  if (updateDepth_ == 0) showHeldRows();
-}
-
-void EntryListModel::showHeldRows() {
-  const int held = count();
-  if (held <= shown_) return;
-  beginInsertRows({}, shown_, held - 1);
-  shown_ = held;
+void EntryListModel::append(std::span<const ListedEntry> rows) {
+  if (rows.empty()) return;
+  const int first = rowCount();
+  beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+  rows_.insert(rows_.end(), rows.begin(), rows.end());
   endInsertRows();
 }
 

@@ -6,15 +6,11 @@ class QWidget;
 
 namespace zandrop {
 
-// The program's title: the executable's file name cut at its first ".",
-// every character after the first in lower case.
+// The program's title, from the running program's file name.
 QString applicationTitle();
 
-// A message as the error box shows it: with "." appended when its last
-// character sorts after ".", or is the ")" that closes a reason.
-QString errorBoxText(const QString& message);
-
-// The modal error box: critical icon, one OK button, the application title.
-void showErrorBox(QWidget* owner, const QString& message);
+// The modal error box: critical icon, one OK button, the application title,
+// the text as it stands.
+void showErrorBox(QWidget* owner, const QString& text);
 
 }  // namespace zandrop

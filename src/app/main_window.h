@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <cstdint>
-#include <functional>
+
+#include "session/window_session.h"
+#include "session/window_view.h"
 
 class QAction;
 class QCheckBox;
@@ -19,50 +20,31 @@ class QTreeView;
 
 namespace zandrop {
 
-class Archive;
 class EntryListModel;
-struct ExtractionTarget;
 
-// The main window: an archive's entry list and the commands that extract,
-// play and open its entries. Each command button runs its command through
-// runCommand(), which keeps commands from nesting and shows a command's
-// failure in the error box.
-class MainWindow : public QWidget {
+// The main window: it builds the controls, forwards each to a command or a
+// request of its WindowSession, and draws what the session shows. What the
+// window does lives in the session; this class only knows Qt.
+class MainWindow : public QWidget, private WindowView {
   Q_OBJECT
 
  public:
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The folder entries are written to; always ends with exactly one "/".
-  const QString& outputFolder() const { return outputFolder_; }
-  void setOutputFolder(const QString& folder);
+  WindowSession& session() { return session_; }
 
-  // Shows path as the archive, lists its entries and sets the mode from its
-  // name, as choosing it in "Select file" does.
+  // The folder entries are written to; always ends with exactly one "/".
+  QString outputFolder() const;
+  void setOutputFolder(const QString& folder);
+  // Shows path as the archive and lists its entries, as choosing it in
+  // "Select file" does; a failure is thrown.
   void loadArchive(const QString& path);
   // loadArchive() as a command, for an archive named from outside the
   // window (the command line, a drop): a failure shows in the error box.
   void openFromOutside(const QString& path);
-
-  // The commands. Called directly, they run without the busy state of the
-  // buttons and let their failures through.
-  void selectArchive();
-  void chooseOutputFolder();
-  void extractAll();
-  void extractSelected();
-  void playSelected();
-  void runSelected();
-  // Replaces the one selected row's entry with a file the user chooses.
-  void replaceSelected();
-
-  // Requests that running commands look at between entries.
-  void requestCancel();
-  void stopCurrent();
-  void stopAll();
-
   // True from a command's start to its end.
-  bool commandRunning() const { return commandDepth_ > 0; }
+  bool commandRunning() const { return session_.busy(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -97,83 +79,57 @@ class MainWindow : public QWidget {
     QAction* replaceAction = nullptr;
   };
 
-  // Moves the window wholly inside its screen's available area when its
-  // specified place would put part of it outside.
-  void keepOnScreen();
-
   void buildControls();
   void buildDialogs();
   void buildEntryMenu();
   void setTabOrder();
   void connectControls();
-  void connectCommand(QPushButton* button, void (MainWindow::*command)());
-
-  // Runs a command: the buttons that start other commands are disabled
-  // meanwhile, a failure is shown in the error box, and a close asked for
-  // during the command happens once it has ended.
-  void runCommand(const std::function<void()>& command);
-  void setBusy(bool busy);
-  // Gives the focus back after a command.
-  void restoreFocus(QWidget* focusBefore);
-
-  void loadEntryList(Archive& archive);
-  // The archive whose path the window shows, opened for a command.
-  Archive openShownArchive() const;
+  void connectCommand(QPushButton* button, Command command);
   void showEntryMenu(const QPoint& position);
-  // Plays the selected rows in voice mode and opens them in ripper mode.
-  void activateSelected();
 
-  // The steps of Extract selected, which Run 1 file shares: each selected
-  // row written into the output folder, then its path handed to afterWrite.
-  void writeSelectedRows(const std::function<void(const QString& path)>& afterWrite);
+  // Moves the window wholly inside its screen's available area when its
+  // specified place would put part of it outside.
+  void keepOnScreen();
+  // Gives the focus back after a command.
+  void restoreFocus();
 
-  // Where an entry goes by the mode and extension as they stand now: the
-  // user may change them between entries.
-  ExtractionTarget currentTarget(const QString& folder) const;
-
-  // Window services of the commands.
-  void setStatus(const QString& text);
-  void setEntryCount(int count);
-  bool paintDue() const;
-  void paintNow();
-  void pumpMessages();
-
-  // What became of the selected rows of a run.
-  struct RowOutcome {
-    int visited = 0;       // selected rows whose step was taken
-    int failed = 0;        // of those, rows whose step failed
-    QString firstFailure;  // the message of the first failure
-  };
-
-  // Visits the selected rows in row order with the row count taken once.
-  // Each gets the status line statusText + (row index + numberShown) and the
-  // offset and stored size its texts show; a row whose step fails is
-  // skipped, and the others still follow. A close of the window ends the
-  // visit before the next row.
-  using RowStep =
-      std::function<void(std::uint16_t row, std::int32_t entryOffset, std::int32_t storedSize)>;
-  RowOutcome forEachSelectedRow(const QString& statusText, int numberShown,
-                                const std::function<bool()>& stopRequested, const RowStep& step);
-  // "2 of the 3 selected entries could not be written." and the first
-  // failure's message.
-  static QString unwrittenRowsMessage(const RowOutcome& outcome);
-
-  // Handles input until done() is true, looking again every pollMs
-  // milliseconds and whenever endWait() is called.
-  void waitUntil(const std::function<bool()>& done, int pollMs);
-  void endWait();
+  // WindowView: what the session asks of the window.
+  void showArchivePath(const std::string& path) override;
+  void showOutputFolder(const std::string& folder) override;
+  void showRipperMode(bool ripperMode) override;
+  void showStatus(const std::string& text) override;
+  void showEntryCount(std::size_t count) override;
+  void showCancel(bool shown) override;
+  void showControlStates(const ControlStates& states) override;
+  void resetRows() override;
+  void appendRows(std::span<const ListedEntry> rows) override;
+  void showArchiveChooserAt(const std::string& folder, const std::string& file) override;
+  bool rowSelected(std::size_t row) const override;
+  std::size_t selectedRowCount() const override;
+  void selectOnlyRow(std::size_t row) override;
+  std::optional<std::string> chooseArchive() override;
+  std::optional<std::string> chooseOutputFolder(const std::string& current) override;
+  std::optional<std::string> chooseReplacement(bool ripperMode) override;
+  void showError(const std::string& text) override;
+  void paint() override;
+  void handleInput() override;
+  void waitForInput(int maxMs) override;
+  void endWait() override;
+  void closeWindow() override;
+  bool openWithAssociatedProgram(const std::string& path) override;
+  void startSound(const std::string& path) override;
+  bool soundPlaying() override;
+  void stopSound() override;
+  std::string rememberedFolder(RememberedFolder which) override;
+  void rememberFolder(RememberedFolder which, const std::string& folder) override;
+  std::string programFolder() override;
+  std::string homeFolder() override;
 
   Controls ui_;
-  QString outputFolder_;
-  bool cancelRequested_ = false;
-  bool stopCurrentRequested_ = false;
-  bool stopAllRequested_ = false;
-
+  WindowSession session_;
   QEventLoop* waitLoop_ = nullptr;
-  int commandDepth_ = 0;
-  bool closeRequested_ = false;
-  QElapsedTimer lastPaint_;
-  QElapsedTimer lastPump_;
+  bool shownBusy_ = false;
+  QPointer<QWidget> focusBeforeCommand_;
 };
 
 }  // namespace zandrop

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "app/entry_list_model.h"
+#include "app/file_system_path.h"
 #include "app/main_window.h"
 
 namespace zandrop {
@@ -135,7 +136,8 @@ void MainWindow::buildControls() {
   ui_.cancelButton->hide();
   ui_.cancelButton->raise();  // over the list's top-left corner while shown
 
-  ui_.extensionEdit = place<QLineEdit>(this, "extensionEdit", {424, 160, 57, 21}, ".___");
+  ui_.extensionEdit =
+      place<QLineEdit>(this, "extensionEdit", {424, 160, 57, 21}, shownText(session_.extension()));
   ui_.runFileButton = place<QPushButton>(this, "runFileButton", {416, 104, 65, 25}, "Run 1 file");
 
   for (QPushButton* button : findChildren<QPushButton*>()) {

@@ -23,10 +23,6 @@ QString firstLocalFile(const QMimeData* data) {
 
 }  // namespace
 
-void MainWindow::openFromOutside(const QString& path) {
-  runCommand([this, path] { loadArchive(path); });
-}
-
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   // A drop would start a command: none is taken while one runs.
   if (!commandRunning() && !firstLocalFile(event->mimeData()).isEmpty())

@@ -1,6 +1,5 @@
 #include "app/remembered_folders.h"
 
-#include <QFileInfo>
 #include <QSettings>
 
 namespace zandrop {
@@ -13,9 +12,8 @@ QString settingsKey(RememberedFolder which) {
 
 }  // namespace
 
-QString rememberedFolder(RememberedFolder which, const QString& fallback) {
-  const QString folder = QSettings().value(settingsKey(which)).toString();
-  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
+QString rememberedFolder(RememberedFolder which) {
+  return QSettings().value(settingsKey(which)).toString();
 }
 
 void rememberFolder(RememberedFolder which, const QString& folder) {

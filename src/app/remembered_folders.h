@@ -2,14 +2,13 @@
 
 #include <QString>
 
+#include "session/window_view.h"
+
 namespace zandrop {
 
-// The folders the user chose, kept between runs in the program's settings.
-enum class RememberedFolder { Output, Archive };
-
-// The folder chosen last time, or fallback when none was chosen or it no
-// longer exists.
-QString rememberedFolder(RememberedFolder which, const QString& fallback);
+// The folders the user chose, kept between runs in the program's settings:
+// empty when none was chosen.
+QString rememberedFolder(RememberedFolder which);
 void rememberFolder(RememberedFolder which, const QString& folder);
 
 }  // namespace zandrop

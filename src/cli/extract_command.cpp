@@ -2,12 +2,12 @@
 #include <utility>
 
 #include "archive/entry_list.h"
-#include "archive/table_walk.h"
 #include "base/failure.h"
 #include "cli/commands.h"
 #include "cli/progress.h"
 #include "extract/entry_name.h"
 #include "extract/entry_run.h"
+#include "extract/extract_all.h"
 #include "extract/extract_entry.h"
 #include "extract/leftovers.h"
 #include "platform/file.h"
@@ -40,16 +40,8 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target,
           archive, static_cast<std::uint16_t>(entry.number - 1), entry.offset,
           readEntryHeader(archive, entry.offset), path, target.ripperMode));
     };
-  EntryRun run(archive, std::move(runSteps));
-  TableWalkSteps steps;
-  steps.stopRequested = interruptRequested;
-  steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
-    run.add({static_cast<std::uint16_t>(slot + 1), offset,
-             readEntryHeader(archive, offset).storedSize});
-  };
   try {
-    walkOffsetTable(archive, steps);
-    run.finish();
+    extractAll(archive, std::move(runSteps));
   } catch (const Failure& failure) {
     progress.clear();
     reportEntryFailure(archive.path(), entryNumber, failure.what());

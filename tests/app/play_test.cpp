@@ -418,8 +418,8 @@ void PlayTest::controlsWhilePlaying() {
 }
 
 void PlayTest::emptyArchivePathDoesNothing() {
-  rig_->open("SOUNDS.VOX", ArchiveBuilder().entry(asStored(tone(1000, 1600))).stop().build(), {0});
-  rig_->driver.control<QLineEdit>("archivePathEdit")->setText(QString());
+  // A window that has listed no archive: its path is empty.
+  rig_->driver.reopen();
   rig_->driver.control<QLabel>("statusLabel")->setText("before");
 
   int ticks = 0;

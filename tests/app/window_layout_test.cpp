@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "app/error_box.h"
-#include "app/window_place.h"
 #include "archive/archive.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
@@ -36,13 +35,9 @@ class WindowLayoutTest : public QObject {
   void layout();
   void listColumns();
   void tabOrder();
-  void errorBoxText_data();
-  void errorBoxText();
   void applicationTitle();
   void commandDisablesOtherCommands();
   void textsFitTheirControls();
-  void placeInsideScreen_data();
-  void placeInsideScreen();
 
  private:
   std::unique_ptr<WindowDriver> driver_;
@@ -180,29 +175,6 @@ void WindowLayoutTest::tabOrder() {
   QCOMPARE(visited, expected);
 }
 
-void WindowLayoutTest::errorBoxText_data() {
-  QTest::addColumn<QString>("message");
-  QTest::addColumn<QString>("shown");
-  QTest::newRow("letter last") << "abc"
-                               << "abc.";
-  QTest::newRow("full stop last") << "abc."
-                                  << "abc.";
-  QTest::newRow("exclamation mark last") << "abc!"
-                                         << "abc!";
-  QTest::newRow("space last") << "abc "
-                              << "abc ";
-  QTest::newRow("reason in brackets last") << "Cannot create file /x/a.wav (Permission denied)"
-                                           << "Cannot create file /x/a.wav (Permission denied).";
-  QTest::newRow("empty") << ""
-                         << "";
-}
-
-void WindowLayoutTest::errorBoxText() {
-  QFETCH(QString, message);
-  QFETCH(QString, shown);
-  QCOMPARE(zandrop::errorBoxText(message), shown);
-}
-
 void WindowLayoutTest::applicationTitle() {
   QCOMPARE(zandrop::applicationTitle(), QString("window_layout_test"));
 }
@@ -307,31 +279,6 @@ void WindowLayoutTest::textsFitTheirControls() {
           list->columnWidth(column) - 2 * itemMargin);
   }
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
-}
-
-void WindowLayoutTest::placeInsideScreen_data() {
-  QTest::addColumn<QRect>("frame");
-  QTest::addColumn<QRect>("available");
-  QTest::addColumn<QPoint>("place");
-  const QRect screen(0, 0, 1280, 800);
-  // The window at twice the size on a 1280 x 800 screen, as a scale factor of 2 gives.
-  QTest::newRow("fits") << QRect(209, 146, 487, 275) << screen << QPoint(209, 146);
-  QTest::newRow("touches the edges") << QRect(0, 0, 1280, 800) << screen << QPoint(0, 0);
-  QTest::newRow("past the right and bottom")
-      << QRect(418, 292, 976, 522) << screen << QPoint(304, 278);
-  QTest::newRow("past the left and top") << QRect(-50, -10, 487, 275) << screen << QPoint(0, 0);
-  QTest::newRow("below a top panel")
-      << QRect(209, 10, 487, 275) << QRect(0, 30, 1280, 770) << QPoint(209, 30);
-  QTest::newRow("second screen") << QRect(1900, 146, 487, 275) << QRect(1280, 0, 800, 600)
-                                 << QPoint(1593, 146);
-  QTest::newRow("larger than the screen") << QRect(209, 146, 1400, 900) << screen << QPoint(0, 0);
-}
-
-void WindowLayoutTest::placeInsideScreen() {
-  QFETCH(QRect, frame);
-  QFETCH(QRect, available);
-  QFETCH(QPoint, place);
-  QCOMPARE(zandrop::placeInside(frame, available), place);
 }
 
 }  // namespace zandrop::test

@@ -13,6 +13,7 @@
 #include "archive/table_walk.h"
 #include "base/failure.h"
 #include "extract/entry_name.h"
+#include "extract/extract_all.h"
 #include "extract/extract_entry.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
@@ -63,15 +64,8 @@ RunOutcome runAll(const std::string& archivePath, EntryRunSteps steps, bool goOn
     steps.failed = [&](const RunEntry& entry, const Failure&) {
       outcome.failed.push_back(entry.number);
     };
-  EntryRun run(archive, std::move(steps));
-  TableWalkSteps walk;
-  walk.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
-    run.add({static_cast<std::uint16_t>(slot + 1), offset,
-             readEntryHeader(archive, offset).storedSize});
-  };
   try {
-    walkOffsetTable(archive, walk);
-    run.finish();
+    extractAll(archive, std::move(steps));
   } catch (const Failure& failure) {
     outcome.endedBy = failure.kind();
   }

@@ -1,0 +1,81 @@
+// "Select file": choosing an archive, listing its entries, and setting the
+// mode from its name.
+
+#include "archive/archive.h"
+#include "extract/entry_name.h"
+#include "platform/path.h"
+#include "platform/user_folders.h"
+#include "session/window_session.h"
+
+namespace zandrop {
+
+namespace {
+
+// A typed name without an extension that names no file is looked for with
+// ".vox", then with ".VOX"; when neither exists it gets ".vox". A file that
+// exists is taken as it is, with or without an extension.
+std::string withDefaultSuffix(const std::string& path) {
+  if (platform::pathExists(path) || platform::archiveFileName(path).find('.') != std::string::npos)
+    return path;
+  const std::string capitals = path + ".VOX";
+  if (!platform::pathExists(path + ".vox") && platform::pathExists(capitals)) return capitals;
+  return path + ".vox";
+}
+
+}  // namespace
+
+void WindowSession::selectArchive() {
+  if (const auto chosen = view_.chooseArchive()) loadArchive(withDefaultSuffix(*chosen));
+}
+
+void WindowSession::loadArchive(const std::string& path) {
+  // Opened before anything in the window changes: an archive that cannot be
+  // opened leaves the path, the rows, the selection, the lines and the mode
+  // as they were.
+  Archive archive = openArchive(path);
+  archivePath_ = path;
+  view_.showArchivePath(path);
+  loadEntryList(archive);
+  // The next chooser opens where this file was, with it offered again.
+  const std::string folder = platform::folderOfPath(path);
+  view_.showArchiveChooserAt(folder, path);
+  view_.rememberFolder(RememberedFolder::Archive, folder);
+  ripperMode_ = ripperModeForArchive(path);
+  view_.showRipperMode(ripperMode_);
+}
+
+void WindowSession::loadEntryList(Archive& archive) {
+  view_.showStatus("Loading list, please wait...");
+  cancelRequested_ = false;
+  view_.showCancel(true);
+  paintNow();
+  rows_.clear();
+  view_.resetRows();
+  paintNow();
+  // Whatever ends the load, the rows read are shown, Cancel goes away and
+  // the count matches the list.
+  struct LoadEnd {
+    WindowSession& session;
+    ~LoadEnd() {
+      session.view_.appendRows(session.rows_);
+      session.view_.showCancel(false);
+      session.view_.showEntryCount(session.rows_.size());
+      session.paintNow();
+    }
+  } loadEnd{*this};
+
+  ListingHooks hooks;
+  // Closing the window stops a load as Cancel does.
+  hooks.stopRequested = [this] { return cancelRequested_ || closeRequested_; };
+  hooks.progress = [this](std::size_t rowsSoFar) {
+    if (paintDue()) {
+      view_.showEntryCount(rowsSoFar);
+      paintNow();
+    }
+    keepResponsive();
+  };
+  appendEntries(archive, rows_, hooks);
+  view_.showStatus("Done...");
+}
+
+}  // namespace zandrop

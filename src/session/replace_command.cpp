@@ -1,0 +1,29 @@
+// "Replace with file…": an edited file put back into the archive in place of
+// the one selected row.
+
+#include "archive/archive.h"
+#include "session/window_session.h"
+#include "write/replace.h"
+
+namespace zandrop {
+
+void WindowSession::replaceSelected() {
+  if (view_.selectedRowCount() != 1 || archivePath_.empty()) return;
+  std::size_t row = 0;
+  while (row < rows_.size() && !view_.rowSelected(row)) ++row;
+  if (row == rows_.size()) return;
+  const bool ripperMode = ripperMode_;
+
+  const auto file = view_.chooseReplacement(ripperMode);
+  if (!file) return;
+  view_.showStatus("Replacing file...");
+  paintNow();
+  replaceRows(archivePath_, {{static_cast<std::uint32_t>(row), *file}}, ripperMode);
+
+  // The list shows the archive as it now is, with the same row selected.
+  Archive archive = openShownArchive();
+  loadEntryList(archive);
+  if (row < rows_.size()) view_.selectOnlyRow(row);
+}
+
+}  // namespace zandrop

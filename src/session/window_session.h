@@ -1,0 +1,149 @@
+#pragma once
+
+// What the window does, without a toolkit: its state, the steps of every
+// command, their status texts and messages. A window (the view) draws the
+// state and forwards each control to a command here; see window_view.h for
+// what it provides in turn.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive/entry_list.h"
+#include "extract/extract_entry.h"
+#include "session/window_view.h"
+
+namespace zandrop {
+
+class Archive;
+class Failure;
+
+// The commands a control starts.
+enum class Command {
+  SelectFile,
+  ChooseOutputFolder,
+  ExtractAll,
+  ExtractSelected,
+  Play,
+  RunFile,
+  Replace,
+  Activate  // a double-click or Return on a row: Play in voice mode, Run 1 file in ripper mode
+};
+
+class WindowSession {
+ public:
+  explicit WindowSession(WindowView& view);
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // Sets the start folders once the window is shown: the remembered ones, or
+  // the program's folder (the home folder when the program's cannot be
+  // written to).
+  void start();
+
+  // Runs a command as a control starts it: not while another runs (commands
+  // do not nest), with the controls of the others off meanwhile, a failure
+  // shown in the error box, and a close asked for meanwhile done at its end.
+  void run(Command command);
+  // An archive named from outside the window (the command line, a drop),
+  // loaded as a command; refused while a command runs.
+  void openFromOutside(const std::string& path);
+
+  // The commands themselves. Called directly, they run without the busy
+  // state and let their failures through.
+  void selectArchive();
+  void loadArchive(const std::string& path);
+  void chooseOutputFolder();
+  void extractAll();
+  void extractSelected();
+  void playSelected();
+  void runSelected();
+  void replaceSelected();
+  void activateSelected();
+
+  // Requests that act at once, also while a command runs.
+  void requestCancel();
+  void stopCurrent();
+  void stopAll();
+  // The user closes the window: true when it may close now. During a
+  // command, the command is asked to stop at its next check, as Cancel, Stop
+  // all and Stop current ask it, and the window is closed once it has ended.
+  bool requestClose();
+
+  // What the user changes in the window; a running command reads the mode
+  // and the extension afresh for each entry.
+  void setRipperMode(bool ripperMode);
+  void setExtension(const std::string& extension);
+  void selectionChanged();
+  void setOutputFolder(const std::string& folder);
+
+  bool busy() const noexcept { return commandDepth_ > 0; }
+  const std::string& archivePath() const noexcept { return archivePath_; }
+  const std::string& outputFolder() const noexcept { return outputFolder_; }
+  bool ripperMode() const noexcept { return ripperMode_; }
+  const std::string& extension() const noexcept { return extension_; }
+  const std::vector<ListedEntry>& rows() const noexcept { return rows_; }
+
+  // Every control's enabled state, from the state as it stands.
+  ControlStates controlStates() const;
+
+ private:
+  // What became of the selected rows of a run.
+  struct RowOutcome {
+    int visited = 0;           // selected rows whose step was taken
+    int failed = 0;            // of those, rows whose step failed
+    std::string firstFailure;  // the message of the first failure
+  };
+  using RowStep = std::function<void(std::uint16_t row, const ListedEntry& entry)>;
+
+  void runCommand(const std::function<void()>& command);
+  void updateControls();
+  void showError(const std::string& message);
+
+  // Progress is painted, and input handled, no more often than a person
+  // notices: doing it for each of 65,535 slots would cost more than the work.
+  bool paintDue() const;
+  void paintNow();
+  void keepResponsive();
+  // Handles input until done() holds, looking again every pollMs
+  // milliseconds and whenever a stop request ends the wait.
+  void waitUntil(const std::function<bool()>& done, int pollMs);
+
+  Archive openShownArchive() const;
+  void loadEntryList(Archive& archive);
+  // Where an entry goes by the mode and extension as they stand now.
+  ExtractionTarget currentTarget(const std::string& folder) const;
+
+  // Visits the selected rows in row order with the row count taken once.
+  // Each gets the status statusText + (row index + numberShown); a row whose
+  // step fails is skipped and the others still follow. A close of the window
+  // ends the visit before the next row.
+  RowOutcome forEachSelectedRow(const std::string& statusText, int numberShown,
+                                const std::function<bool()>& stopRequested, const RowStep& step);
+  // The steps of Extract selected, which Run 1 file shares: each selected
+  // row written into the output folder, then its path handed to afterWrite.
+  void writeSelectedRows(const std::function<void(const std::string& path)>& afterWrite);
+
+  WindowView& view_;
+
+  std::string archivePath_;
+  std::vector<ListedEntry> rows_;
+  std::string outputFolder_;
+  bool ripperMode_ = false;
+  std::string extension_;
+
+  bool cancelRequested_ = false;
+  bool stopCurrentRequested_ = false;
+  bool stopAllRequested_ = false;
+  bool closeRequested_ = false;
+  int commandDepth_ = 0;
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastPaint_{};
+  Clock::time_point lastInput_{};
+};
+
+}  // namespace zandrop

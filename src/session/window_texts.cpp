@@ -1,0 +1,39 @@
+#include "session/window_texts.h"
+
+#include "platform/path.h"
+
+namespace zandrop {
+
+std::string applicationTitle(std::string_view programPath) {
+  std::string name = platform::archiveFileName(programPath);
+  name = name.substr(0, name.find('.'));  // the whole name when it has no "."
+  // The first character stays as it is, however many bytes it takes; only
+  // ASCII capitals fold, other letters stay as they are.
+  std::size_t first = 1;
+  while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
+  for (std::size_t i = first; i < name.size(); ++i)
+    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
+  return name;
+}
+
+std::string errorBoxText(std::string_view message) {
+  // A message that ends with the system's reason in brackets ends its
+  // sentence there too. Bytes compare unsigned: a letter beyond ASCII sorts
+  // after "." as it does in any character set.
+  std::string text(message);
+  if (!text.empty()) {
+    const auto last = static_cast<unsigned char>(text.back());
+    if (last > '.' || last == ')') text += '.';
+  }
+  return text;
+}
+
+std::string unwrittenRowsMessage(int visited, int failed, std::string_view firstFailure) {
+  const std::string count = visited == 1
+                                ? std::string("The selected entry could not be written.")
+                                : std::to_string(failed) + " of the " + std::to_string(visited) +
+                                      " selected entries could not be written.";
+  return count + ' ' + std::string(firstFailure);
+}
+
+}  // namespace zandrop
