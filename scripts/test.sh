@@ -2,8 +2,9 @@
 # Sets everything up, builds, and runs the whole test suite twice: once on
 # the normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # runs the core's and the command line's tests under ThreadSanitizer; then
-# fuzzes the archive reader for a minute; last, cross-builds the core and
-# zandrop-cli for 64-bit Windows and runs their tests under Wine.
+# fuzzes the archive reader for a minute; last, cross-builds the core, the
+# window's session and zandrop-cli for 64-bit Windows and runs their tests
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -30,12 +31,12 @@ FUZZ_SECONDS=60 scripts/fuzz.sh >"$fuzz_log" 2>&1 || { tail -n 60 "$fuzz_log"; e
 tail -n 1 "$fuzz_log"
 rm -f "$fuzz_log"
 
-# zandrop-cli and the core for 64-bit Windows, their tests run under Wine in a
-# prefix of their own.
+# zandrop-cli, the core and the window's session for 64-bit Windows, their
+# tests run under Wine in a prefix of their own.
 windows_start=$SECONDS
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DZANDROP_WERROR=ON >/dev/null
-cmake --build build-windows --target zandrop-cli core_tests cli_tests
+cmake --build build-windows --target zandrop-cli core_tests cli_tests session_tests
 source scripts/wine_prefix.sh
 trap wine_prefix_stop EXIT
 wine_prefix_start

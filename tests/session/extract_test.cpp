@@ -1,0 +1,376 @@
+// "Extract all" and "Extract selected": the files written and their bytes,
+// Cancel, changes made while a run goes on, and the failures.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/session_rig.h"
+#include "support/archive_builder.h"
+
+namespace zandrop::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kArchiveName = "VOICE.VOX";
+
+// Long enough that a run handles input many times before it ends.
+constexpr int kManyEntries = 10000;
+
+std::string entryFile(int number, const std::string& suffix) {
+  return kArchiveName + "_" + std::to_string(number) + suffix;
+}
+
+// "%1" in text replaced by folder.
+std::string withFolder(std::string text, const std::string& folder) {
+  const auto at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, folder);
+  return text;
+}
+
+TEST(ExtractCommandTest, WritesAllBySlotAndSelectedByRow) {
+  struct Case {
+    const char* name;
+    bool ripper;
+    std::string extension;
+    std::vector<std::size_t> rows;  // empty: Extract all
+    std::vector<int> numbers;       // the number each written entry gets, in order
+  };
+  // Rows 1 and 2 are slots 2 and 3: numbered 3 and 4 by Extract all.
+  const Case cases[] = {
+      {"voice, all", false, ".___", {}, {1, 3, 4}},
+      {"voice, rows", false, ".___", {1, 2}, {1, 2}},
+      {"ripper .bin, all", true, ".bin", {}, {1, 3, 4}},
+      {"ripper .bin, rows", true, ".bin", {1, 2}, {1, 2}},
+      {"ripper, extension without a dot", true, "raw", {}, {1, 3, 4}},
+      {"ripper, empty extension", true, "", {0}, {0}},
+  };
+  // A payload larger than a read window, and a one-byte one.
+  const Strings payloads = {"x small", "x" + pattern(300 * 1024), "y"};
+  const std::string archive = ArchiveBuilder()
+                                  .entry(payloads[0])
+                                  .empty()
+                                  .entry(payloads[1])
+                                  .entry(payloads[2])
+                                  .stop()
+                                  .build();
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    rig.open(kArchiveName, archive);
+    rig.session.setRipperMode(testCase.ripper);
+    rig.session.setExtension(testCase.extension);
+    rig.view.selection.insert(testCase.rows.begin(), testCase.rows.end());
+    rig.view.statuses.clear();
+    const bool all = testCase.rows.empty();
+
+    rig.session.run(all ? Command::ExtractAll : Command::ExtractSelected);
+
+    const std::string suffix = testCase.ripper ? testCase.extension : ".wav";
+    FileMap expected;
+    for (std::size_t i = 0; i < testCase.numbers.size(); ++i) {
+      const std::string& stored = payloads[all ? i : testCase.rows[i]];
+      expected[entryFile(testCase.numbers[i], suffix)] = testCase.ripper ? stored : voice(stored);
+    }
+    EXPECT_EQ(rig.outFiles(), expected);
+    ASSERT_FALSE(rig.view.statuses.empty());
+    EXPECT_EQ(rig.view.statuses.front(), all ? "Extracting files..." : "Extracting file(s)...");
+    EXPECT_EQ(rig.view.status(), "Done...");
+    EXPECT_EQ(rig.view.errors, Strings());
+    EXPECT_FALSE(rig.view.cancelShown);
+    EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size() == 1));
+  }
+}
+
+TEST(ExtractCommandTest, CancelEndsExtractAllAfterAnUnbrokenRun) {
+  SessionRig rig;
+  const Strings payloads = smallPayloads(kManyEntries);
+  rig.open(kArchiveName, archiveOf(payloads));
+  const fs::path firstFile = rig.out.path() / entryFile(1, ".wav");
+  // Cancel is pressed once the first file is there.
+  bool pressed = false;
+  bool cancelShown = false;
+  std::optional<ControlStates> during;
+  rig.view.onInput = [&] {
+    if (pressed || !fs::exists(firstFile)) return;
+    pressed = true;
+    cancelShown = rig.view.cancelShown;
+    during = rig.view.controls;
+    rig.session.requestCancel();
+  };
+
+  rig.session.run(Command::ExtractAll);
+
+  ASSERT_TRUE(pressed) << "Extract all ended before Cancel could be pressed";
+  EXPECT_TRUE(cancelShown);
+  EXPECT_EQ(during, kBusyControls);
+  const FileMap written = rig.outFiles();
+  const int count = static_cast<int>(written.size());
+  EXPECT_GE(count, 1);
+  EXPECT_LT(count, kManyEntries);
+  FileMap expected;
+  for (int number = 1; number <= count; ++number)
+    expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
+  EXPECT_TRUE(written == expected) << "the " << count << " files are not entries 1 to " << count;
+  EXPECT_EQ(rig.view.status(), "Done...");
+  EXPECT_FALSE(rig.view.cancelShown);
+  EXPECT_EQ(rig.view.errors, Strings());
+  EXPECT_EQ(rig.view.controls, idleControls(false));
+
+  // The next run is not stopped by the last one's Cancel: it gets as far as
+  // its own.
+  for (const std::string& name : listFolder(rig.out.path())) fs::remove(rig.out.path() / name);
+  pressed = false;
+  rig.session.run(Command::ExtractAll);
+  EXPECT_TRUE(pressed);
+  EXPECT_GE(rig.outFiles().size(), 1u);
+}
+
+// The mode and the extension are read afresh for each entry: a change made
+// while Extract all runs applies from the next file on, and stays.
+TEST(ExtractCommandTest, ChangeDuringExtractAllAppliesFromTheNextEntry) {
+  struct Case {
+    const char* name;
+    bool ripperBefore;
+    std::function<void(WindowSession&)> change;
+    std::string suffixBefore;
+    std::string suffixAfter;
+    bool ripperAfter;
+  };
+  const Case cases[] = {
+      {"voice mode to ripper mode", false,
+       [](WindowSession& session) { session.setRipperMode(true); }, ".wav", ".bin", true},
+      {"ripper mode to voice mode", true,
+       [](WindowSession& session) { session.setRipperMode(false); }, ".bin", ".wav", false},
+      {"extension", true, [](WindowSession& session) { session.setExtension(".dat"); }, ".bin",
+       ".dat", true},
+  };
+  const Strings payloads = smallPayloads(kManyEntries);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    rig.open(kArchiveName, archiveOf(payloads));
+    rig.session.setRipperMode(testCase.ripperBefore);
+    rig.session.setExtension(".bin");
+    // The change once the first file is there; Cancel once the first file
+    // after the change is, so that the run ends soon wherever files are slow
+    // to make.
+    std::optional<int> before;  // the files written before the change
+    bool cancelled = false;
+    rig.view.onInput = [&] {
+      if (!before) {
+        if (!fs::exists(rig.out.path() / entryFile(1, testCase.suffixBefore))) return;
+        before = static_cast<int>(listFolder(rig.out.path()).size());
+        testCase.change(rig.session);
+      } else if (!cancelled &&
+                 fs::exists(rig.out.path() / entryFile(*before + 1, testCase.suffixAfter))) {
+        cancelled = true;
+        rig.session.requestCancel();
+      }
+    };
+
+    rig.session.run(Command::ExtractAll);
+
+    ASSERT_TRUE(cancelled) << "Extract all ended before the change took effect";
+    const FileMap written = rig.outFiles();
+    const int count = static_cast<int>(written.size());
+    EXPECT_LT(count, kManyEntries);
+    FileMap expected;
+    for (int number = 1; number <= count; ++number) {
+      const std::string& stored = payloads[static_cast<std::size_t>(number - 1)];
+      const bool first = number <= *before;
+      const bool ripper = first ? testCase.ripperBefore : testCase.ripperAfter;
+      expected[entryFile(number, first ? testCase.suffixBefore : testCase.suffixAfter)] =
+          ripper ? stored : voice(stored);
+    }
+    EXPECT_TRUE(written == expected) << "the " << count << " files are not entries 1 to " << count
+                                     << " changed after entry " << *before;
+    EXPECT_EQ(rig.view.status(), "Done...");
+    EXPECT_EQ(rig.view.errors, Strings());
+  }
+}
+
+// The first entry that fails ends Extract all: the files before it are
+// written, its own older file is kept, and the status names it.
+TEST(ExtractCommandTest, FirstFailureEndsExtractAll) {
+  struct Case {
+    const char* name;
+    bool fourthPastTheEnd;  // entry 4's stored size runs past the end of the archive
+    bool folderMissing;
+    std::vector<int> written;
+    std::string status;
+    std::string box;  // "%1": the output folder
+  };
+  const Case cases[] = {
+      {"an entry past the end", true, false, {1, 2, 3}, "Extracting file: 4", "Stream read error."},
+      {"the output folder is missing",
+       false,
+       true,
+       {},
+       "Extracting file: 1",
+       "Cannot create file %1VOICE.VOX_1.wav (No such file or directory)."},
+  };
+  const Strings payloads = smallPayloads(5);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    ArchiveBuilder builder;
+    builder.entry(payloads[0]).entry(payloads[1]).entry(payloads[2]);
+    if (testCase.fourthPastTheEnd)
+      builder.entryWithStoredSize(payloads[3], 1 << 20);
+    else
+      builder.entry(payloads[3]);
+    rig.open(kArchiveName, builder.entry(payloads[4]).stop().build());
+    const std::string older = "the fourth entry as written before";
+    rig.out.write(entryFile(4, ".wav"), older);
+    const std::string folder =
+        testCase.folderMissing ? rig.out.folder() + "missing/" : rig.out.folder();
+    rig.session.setOutputFolder(folder);
+
+    rig.session.run(Command::ExtractAll);
+
+    EXPECT_EQ(rig.view.errors, Strings({withFolder(testCase.box, folder)}));
+    FileMap expected = {{entryFile(4, ".wav"), older}};
+    for (int number : testCase.written)
+      expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
+    EXPECT_EQ(rig.outFiles(), expected);
+    EXPECT_EQ(rig.view.status(), testCase.status);
+    EXPECT_FALSE(rig.view.cancelShown);
+    EXPECT_EQ(rig.view.controls, idleControls(false));
+  }
+}
+
+// An extension that would put files outside the output folder writes
+// nothing at all; voice mode does not use the extension.
+TEST(ExtractCommandTest, ExtensionLeavingTheFolderWritesNothing) {
+  struct Case {
+    const char* name;
+    Command command;
+    bool ripper;
+    std::string extension;
+  };
+  const Case cases[] = {
+      {"all, a/b", Command::ExtractAll, true, "a/b"},
+      {"all, /../x", Command::ExtractAll, true, "/../x"},
+      {"selected, /../x", Command::ExtractSelected, true, "/../x"},
+      {"voice mode, all, a/b", Command::ExtractAll, false, "a/b"},
+      {"voice mode, selected, /../x", Command::ExtractSelected, false, "/../x"},
+  };
+  const Strings payloads = smallPayloads(2);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    rig.open(kArchiveName, archiveOf(payloads));
+    rig.view.selection = {0, 1};
+    const fs::path folder = rig.out.path() / "out";
+    fs::create_directory(folder);
+    rig.session.setOutputFolder(utf8(folder));
+    rig.session.setRipperMode(testCase.ripper);
+    rig.session.setExtension(testCase.extension);
+
+    rig.session.run(testCase.command);
+
+    FileMap expected;
+    if (testCase.ripper) {
+      EXPECT_EQ(rig.view.errors,
+                Strings({"The file extension \"" + testCase.extension +
+                         "\" contains \"/\" and would write outside the output folder."}));
+    } else {
+      EXPECT_EQ(rig.view.errors, Strings());
+      const int first = testCase.command == Command::ExtractAll ? 1 : 0;
+      for (int i = 0; i < 2; ++i)
+        expected[entryFile(first + i, ".wav")] = voice(payloads[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(readFolder(folder), expected);
+    EXPECT_EQ(listFolder(rig.out.path()), Strings({"out"}));
+    EXPECT_EQ(listFolder(rig.archives.path()), Strings({kArchiveName}));
+    EXPECT_FALSE(rig.view.cancelShown);
+    EXPECT_EQ(rig.view.controls, idleControls(false));
+  }
+}
+
+// Selected rows that cannot be written are passed by so that the others are
+// written, and one box at the end says how many failed and why the first
+// did. Run 1 file opens only the files written.
+TEST(ExtractCommandTest, FailedRowsAreSkippedWithOneBox) {
+  struct Case {
+    const char* name;
+    Command command;
+    std::vector<std::size_t> rows;
+    bool folderMissing;
+    std::vector<std::size_t> written;
+    std::string box;  // "%1": the output folder
+  };
+  // Row 1's stored size runs past the end of the archive.
+  const Case cases[] = {
+      {"the middle of three rows fails",
+       Command::ExtractSelected,
+       {0, 1, 2},
+       false,
+       {0, 2},
+       "1 of the 3 selected entries could not be written. Stream read error."},
+      {"the one selected row fails",
+       Command::ExtractSelected,
+       {1},
+       false,
+       {},
+       "The selected entry could not be written. Stream read error."},
+      {"every row fails: the output folder is missing",
+       Command::ExtractSelected,
+       {0, 2},
+       true,
+       {},
+       "2 of the 2 selected entries could not be written. Cannot create file %1VOICE.VOX_0.wav "
+       "(No such file or directory)."},
+      {"Run 1 file, the middle of three rows fails",
+       Command::RunFile,
+       {0, 1, 2},
+       false,
+       {0, 2},
+       "1 of the 3 selected entries could not be written. Stream read error."},
+  };
+  const Strings payloads = smallPayloads(3);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    rig.open(kArchiveName, ArchiveBuilder()
+                               .entry(payloads[0])
+                               .entryWithStoredSize(payloads[1], 1 << 20)
+                               .entry(payloads[2])
+                               .stop()
+                               .build());
+    const std::string older = "row 1 as written before";
+    rig.out.write(entryFile(1, ".wav"), older);
+    const std::string folder =
+        testCase.folderMissing ? rig.out.folder() + "missing/" : rig.out.folder();
+    rig.session.setOutputFolder(folder);
+    rig.view.selection.insert(testCase.rows.begin(), testCase.rows.end());
+    if (testCase.command == Command::RunFile) {
+      rig.view.programAnswers.assign(testCase.written.size(), true);
+      rig.view.onInput = [&] { rig.session.stopCurrent(); };
+    }
+
+    rig.session.run(testCase.command);
+
+    EXPECT_EQ(rig.view.errors, Strings({withFolder(testCase.box, folder)}));
+    FileMap expected = {{entryFile(1, ".wav"), older}};
+    Strings opened;
+    for (std::size_t row : testCase.written) {
+      const int number = static_cast<int>(row);
+      expected[entryFile(number, ".wav")] = voice(payloads[row]);
+      if (testCase.command == Command::RunFile)
+        opened.push_back(folder + entryFile(number, ".wav"));
+    }
+    EXPECT_EQ(rig.outFiles(), expected);
+    EXPECT_EQ(rig.view.opened, opened);
+    EXPECT_EQ(rig.view.status(), "Done...");
+    EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size() == 1));
+  }
+}
+
+}  // namespace
+}  // namespace zandrop::test

@@ -1,0 +1,162 @@
+// "Replace with file…": the chosen file put into the archive in place of the
+// one selected row, the list read again, and the replacements that are
+// cancelled or refused.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/entry_list.h"
+#include "session/session_rig.h"
+#include "support/archive_builder.h"
+
+namespace zandrop::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A row of an archive as the core reads it, without its offset, which a
+// rewrite may move.
+struct StoredRow {
+  std::uint16_t slot = 0;
+  std::int32_t storedSize = 0;
+  std::int32_t originalSize = 0;
+  std::uint16_t entryType = 0;
+  std::string bytes;
+
+  bool operator==(const StoredRow&) const = default;
+};
+
+void PrintTo(const StoredRow& row, std::ostream* out) {
+  *out << "{slot " << row.slot << ", stored " << row.storedSize << ", original " << row.originalSize
+       << ", type " << row.entryType << ", " << row.bytes.size() << " bytes}";
+}
+
+std::vector<StoredRow> storedRows(const std::string& path) {
+  Archive archive = openArchive(path);
+  std::vector<StoredRow> rows;
+  for (const ListedEntry& entry : listEntries(archive)) {
+    std::string bytes(static_cast<std::size_t>(std::max(0, entry.header.storedSize)), '\0');
+    bytes.resize(archive.readAt(entry.offset + 10, std::as_writable_bytes(std::span(bytes))));
+    rows.push_back({entry.slot, entry.header.storedSize, entry.header.originalSize,
+                    entry.header.entryType, bytes});
+  }
+  return rows;
+}
+
+std::vector<RowNumbers> listedRows(const std::string& path) {
+  Archive archive = openArchive(path);
+  std::vector<RowNumbers> rows;
+  for (const ListedEntry& entry : listEntries(archive)) rows.push_back(rowNumbers(entry));
+  return rows;
+}
+
+std::string threeEntries() {
+  return ArchiveBuilder()
+      .entry(asStored(makeWav({1, 2})), 7, 1000)
+      .empty()
+      .entry(asStored(makeWav({3, 4, 5})), 3, 2000)
+      .entry(asStored(makeWav({6})), 1)
+      .stop()
+      .build();
+}
+
+TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
+  struct Case {
+    const char* archiveName;
+    bool ripper;
+    std::string file;
+    std::string stored;  // what the archive then holds for the row
+  };
+  const std::string wavFile = makeWav({100, -100, 200, -200});
+  const Case cases[] = {
+      // The row's old first stored byte stays in front of the WAV.
+      {"SOUNDS.VOX", false, wavFile, asStored(wavFile)},
+      {"ITEMS.HQR", true, "any bytes at all, edited", "any bytes at all, edited"},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.archiveName);
+    SessionRig rig;
+    const std::string path = rig.open(testCase.archiveName, threeEntries());
+    const std::string file = rig.archives.write("edited", testCase.file);
+    std::vector<StoredRow> expected = storedRows(path);
+    const auto size = static_cast<std::int32_t>(testCase.stored.size());
+    expected[1] = {2, size, size, 0, testCase.stored};
+    rig.view.selection = {1};
+    rig.session.selectionChanged();
+    rig.view.replacementAnswers.push_back(file);
+    rig.view.statuses.clear();
+
+    rig.session.run(Command::Replace);
+
+    EXPECT_EQ(rig.view.errors, Strings());
+    EXPECT_EQ(rig.view.replacementModes, std::vector<bool>({testCase.ripper}));
+    EXPECT_EQ(storedRows(path), expected);
+    // The list shows the archive as it now is, with the same row selected.
+    EXPECT_EQ(rig.view.rows, listedRows(path));
+    EXPECT_EQ(rig.view.entryCount, 3u);
+    EXPECT_EQ(rig.view.selection, std::set<std::size_t>({1}));
+    ASSERT_FALSE(rig.view.statuses.empty());
+    EXPECT_EQ(rig.view.statuses.front(), "Replacing file...");
+    EXPECT_EQ(rig.view.status(), "Done...");
+    EXPECT_EQ(rig.view.controls, idleControls(true));
+  }
+}
+
+// A voice archive takes only WAV files: a refused file, like a cancelled
+// chooser, leaves the archive, the list and the selection as they were.
+TEST(ReplaceCommandTest, CancelledOrRefusedReplacementChangesNothing) {
+  for (const bool cancelled : {true, false}) {
+    SCOPED_TRACE(cancelled ? "chooser cancelled" : "voice mode, not a WAV file");
+    SessionRig rig;
+    const std::string path = rig.open("SOUNDS.VOX", threeEntries());
+    const std::string bytes = readFile(pathFromUtf8(path));
+    const std::string file = rig.archives.write("notes.txt", "not a sound");
+    rig.view.selection = {0};
+    const std::vector<RowNumbers> rows = rig.view.rows;
+    const Strings statuses = rig.view.statuses;
+    rig.view.replacementAnswers.push_back(cancelled ? std::nullopt : std::optional(file));
+
+    rig.session.run(Command::Replace);
+
+    EXPECT_EQ(rig.view.errors, cancelled ? Strings() : Strings({file + " is not a WAV file."}));
+    EXPECT_EQ(readFile(pathFromUtf8(path)), bytes);
+    EXPECT_EQ(listFolder(rig.archives.path()), Strings({"SOUNDS.VOX", "notes.txt"}));
+    EXPECT_EQ(rig.view.rows, rows);
+    EXPECT_EQ(rig.view.selection, std::set<std::size_t>({0}));
+    if (cancelled) {
+      EXPECT_EQ(rig.view.statuses, statuses);
+    }
+    EXPECT_EQ(rig.view.controls, idleControls(true));
+  }
+}
+
+TEST(ReplaceCommandTest, NeedsExactlyOneSelectedRow) {
+  for (const std::set<std::size_t>& selection :
+       {std::set<std::size_t>{}, std::set<std::size_t>{0, 1}, std::set<std::size_t>{1}}) {
+    SCOPED_TRACE(std::to_string(selection.size()) + " rows selected");
+    SessionRig rig;
+    const std::string path = rig.open("ITEMS.HQR", threeEntries());
+    const std::string bytes = readFile(pathFromUtf8(path));
+    rig.view.selection = selection;
+    rig.session.selectionChanged();
+    const bool one = selection.size() == 1;
+    EXPECT_EQ(rig.view.controls.replace, one);
+    if (one) rig.view.replacementAnswers.push_back(std::nullopt);
+
+    rig.session.run(Command::Replace);
+
+    // Only one row asks for a file.
+    EXPECT_EQ(rig.view.replacementModes.size(), one ? 1u : 0u);
+    EXPECT_EQ(readFile(pathFromUtf8(path)), bytes);
+  }
+}
+
+}  // namespace
+}  // namespace zandrop::test

@@ -1,0 +1,124 @@
+#include "session/scripted_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "support/temp_dir.h"
+
+namespace zandrop {
+
+void PrintTo(const ControlStates& states, std::ostream* out) {
+  *out << "{busy " << states.busy << ", selectFile " << states.selectFile << ", chooseOutputFolder "
+       << states.chooseOutputFolder << ", extractAll " << states.extractAll << ", extractSelected "
+       << states.extractSelected << ", play " << states.play << ", runFile " << states.runFile
+       << ", replace " << states.replace << "}";
+}
+
+}  // namespace zandrop
+
+namespace zandrop::test {
+
+namespace {
+
+// A chooser's next answer; none left fails the test and cancels.
+std::optional<std::string> nextAnswer(std::deque<std::optional<std::string>>& answers,
+                                      const char* chooser) {
+  if (answers.empty()) {
+    ADD_FAILURE() << "the " << chooser << " chooser was opened without an answer scripted";
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+
+}  // namespace
+
+void PrintTo(const RowNumbers& row, std::ostream* out) {
+  *out << "{offset " << row.offset << ", stored " << row.storedSize << ", original "
+       << row.originalSize << ", type " << row.entryType << "}";
+}
+
+RowNumbers rowNumbers(const ListedEntry& entry) {
+  return {entry.offset, entry.header.storedSize, entry.header.originalSize, entry.header.entryType};
+}
+
+void ScriptedView::resetRows() {
+  rows.clear();
+  selection.clear();
+}
+
+void ScriptedView::appendRows(std::span<const ListedEntry> added) {
+  for (const ListedEntry& entry : added) rows.push_back(rowNumbers(entry));
+}
+
+void ScriptedView::showArchiveChooserAt(const std::string& folder, const std::string& file) {
+  chooserFolder = folder;
+  chooserFile = file;
+}
+
+std::optional<std::string> ScriptedView::chooseArchive() {
+  return nextAnswer(archiveAnswers, "archive");
+}
+
+std::optional<std::string> ScriptedView::chooseOutputFolder(const std::string& current) {
+  outputChooserStarts.push_back(current);
+  return nextAnswer(outputFolderAnswers, "output folder");
+}
+
+std::optional<std::string> ScriptedView::chooseReplacement(bool ripperModeShown) {
+  replacementModes.push_back(ripperModeShown);
+  return nextAnswer(replacementAnswers, "replacement");
+}
+
+void ScriptedView::handleInput() {
+  ++inputTurns;
+  if (onInput) onInput();
+}
+
+void ScriptedView::waitForInput(int /*maxMs*/) {
+  ++inputTurns;
+  if (onInput) onInput();
+  // Nothing in the test will end this wait: fail rather than hang.
+  if (++waits_ == waitLimit) ADD_FAILURE() << "a command waited " << waitLimit << " times";
+  if (waits_ >= waitLimit && onStuck) onStuck();
+}
+
+bool ScriptedView::openWithAssociatedProgram(const std::string& path) {
+  opened.push_back(path);
+  if (programAnswers.empty()) {
+    ADD_FAILURE() << path << " was opened without an answer scripted";
+    return false;
+  }
+  const bool taken = programAnswers.front();
+  programAnswers.pop_front();
+  return taken;
+}
+
+void ScriptedView::startSound(const std::string& path) {
+  StartedSound sound;
+  sound.path = path;
+  const std::filesystem::path file = pathFromUtf8(path);
+  std::error_code missing;
+  if (std::filesystem::is_regular_file(file, missing)) sound.bytes = readFile(file);
+  if (std::filesystem::is_directory(file.parent_path(), missing))
+    sound.folderFiles = listFolder(file.parent_path());
+  sounds.push_back(std::move(sound));
+  pollsLeft_ = pollsPerSound;
+}
+
+bool ScriptedView::soundPlaying() {
+  if (pollsLeft_ <= 0) return false;
+  --pollsLeft_;
+  ++sounds.back().polls;
+  return true;
+}
+
+std::string ScriptedView::rememberedFolder(RememberedFolder which) {
+  const auto found = remembered.find(which);
+  return found == remembered.end() ? std::string() : found->second;
+}
+
+}  // namespace zandrop::test

@@ -1,0 +1,86 @@
+#pragma once
+
+// What the session's tests share: a session on a scripted view with folders
+// of its own, archives made for them, and the files the output folder holds.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/scripted_view.h"
+#include "session/window_session.h"
+#include "support/temp_dir.h"
+
+namespace zandrop::test {
+
+namespace fs = std::filesystem;
+
+// File name -> bytes, for a whole folder.
+using FileMap = std::map<std::string, std::string>;
+
+FileMap readFolder(const fs::path& folder);
+
+// The controls while a command runs, and at rest with or without exactly one
+// row selected.
+inline constexpr ControlStates kBusyControls{true, false, false, false, false, false, false, false};
+inline constexpr ControlStates idleControls(bool oneRowSelected) {
+  return {false, true, true, true, true, true, true, oneRowSelected};
+}
+
+// The output of a voice entry: "R" in place of the first stored byte.
+std::string voice(const std::string& stored);
+
+// Payloads that differ from one another and never start with "R", so that
+// both a swapped entry and a missing voice lead byte show.
+std::vector<std::string> smallPayloads(int count);
+
+// An archive of the given entries in slots 0, 1, 2, ... with no empty slot.
+std::string archiveOf(const std::vector<std::string>& payloads);
+
+// An archive of count one-byte entries whose headers lie far apart by turns,
+// so that listing each one reads the file anew: a load that lasts long
+// enough to be interrupted on any machine.
+std::string slowListing(std::uint32_t count);
+
+// The rows slowListing(count) lists first.
+std::vector<RowNumbers> slowListingRows(std::uint32_t count, std::size_t first);
+
+// A WAV of its own for each index.
+std::string wav(int index);
+
+// Gives the variable the system's temporary folder is read from a value
+// until the object goes.
+class TemporaryFolderOverride {
+ public:
+  explicit TemporaryFolderOverride(const std::string& folder);
+  ~TemporaryFolderOverride();
+  TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+  TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+ private:
+  void set(const std::optional<std::string>& value);
+
+  std::optional<std::string> old_;
+};
+
+// A session on a scripted view, writing into an output folder of its own.
+struct SessionRig {
+  SessionRig();
+
+  TempDir archives;  // where the tests' archives are
+  TempDir out;       // the output folder
+  ScriptedView view;
+  WindowSession session{view};
+
+  // Writes the archive and loads it through "Select file"; any box fails the test.
+  std::string open(const std::string& name, const std::string& bytes);
+  // The path an entry of the archive named name gets in the output folder.
+  std::string outputPath(const std::string& archiveName, int number,
+                         const std::string& suffix) const;
+  FileMap outFiles() const { return readFolder(out.path()); }
+};
+
+}  // namespace zandrop::test

@@ -1,0 +1,93 @@
+// Keeping the window on screen, and the texts of its title and error boxes.
+
+#include "session/window_place.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "session/window_texts.h"
+
+namespace zandrop {
+
+void PrintTo(const ScreenPoint& point, std::ostream* out) {
+  *out << "(" << point.x << ", " << point.y << ")";
+}
+
+namespace {
+
+TEST(WindowPlaceTest, FrameIsMovedInsideTheScreen) {
+  struct Case {
+    const char* name;
+    ScreenRect frame;
+    ScreenRect available;
+    ScreenPoint place;
+  };
+  const ScreenRect screen{0, 0, 1280, 800};
+  // The window at twice the size on a 1280 x 800 screen, as a scale factor of 2 gives.
+  const Case cases[] = {
+      {"fits", {209, 146, 487, 275}, screen, {209, 146}},
+      {"touches the edges", {0, 0, 1280, 800}, screen, {0, 0}},
+      {"past the right and bottom", {418, 292, 976, 522}, screen, {304, 278}},
+      {"past the left and top", {-50, -10, 487, 275}, screen, {0, 0}},
+      {"below a top panel", {209, 10, 487, 275}, {0, 30, 1280, 770}, {209, 30}},
+      {"second screen", {1900, 146, 487, 275}, {1280, 0, 800, 600}, {1593, 146}},
+      {"larger than the screen", {209, 146, 1400, 900}, screen, {0, 0}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    EXPECT_EQ(placeInside(testCase.frame, testCase.available), testCase.place);
+  }
+}
+
+TEST(WindowTextsTest, TitleIsTheProgramNameInTitleCase) {
+  struct Case {
+    std::string programPath;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"/usr/bin/zandrop", "zandrop"},
+      {"/opt/ZANDROP.EXE", "Zandrop"},
+      {"Zan.Drop.exe", "Zan"},                      // cut at the first "."
+      {"/x/\xC3\x89\x43LAIR", "\xC3\x89\x63lair"},  // the first letter kept whole: "ÉCLAIR"
+      {"/x/A\xC3\x89"
+       "B",
+       "A\xC3\x89"
+       "b"},  // only ASCII capitals fold
+      {"/x/.hidden", ""},
+#ifdef _WIN32
+      {"C:\\Programs\\ZANDROP.EXE", "Zandrop"},
+#endif
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.programPath);
+    EXPECT_EQ(applicationTitle(testCase.programPath), testCase.title);
+  }
+}
+
+TEST(WindowTextsTest, ErrorBoxEndsTheSentence) {
+  struct Case {
+    std::string message;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"abc", "abc."},
+      {"abc.", "abc."},
+      {"abc!", "abc!"},  // "!" sorts before "."
+      {"abc ", "abc "},
+      {"Asked?", "Asked?."},  // "?" sorts after "."
+      {"A list,", "A list,"},
+      {"Cannot create file /x/a.wav (Permission denied)",
+       "Cannot create file /x/a.wav (Permission denied)."},
+      {"caf\xC3\xA9", "caf\xC3\xA9."},  // a letter beyond ASCII
+      {"", ""},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.message);
+    EXPECT_EQ(errorBoxText(testCase.message), testCase.text);
+  }
+}
+
+}  // namespace
+}  // namespace zandrop
