@@ -109,7 +109,8 @@ class MainWindow : public QWidget, private WindowView {
   void selectOnlyRow(std::size_t row) override;
   std::optional<std::string> chooseArchive() override;
   std::optional<std::string> chooseOutputFolder(const std::string& current) override;
-  std::optional<std::string> chooseReplacement(bool ripperMode) override;
+  std::optional<std::string> chooseReplacement(bool ripperMode,
+                                               const std::string& startFolder) override;
   void showError(const std::string& text) override;
   void paint() override;
   void handleInput() override;
@@ -117,7 +118,7 @@ class MainWindow : public QWidget, private WindowView {
   void endWait() override;
   void closeWindow() override;
   bool openWithAssociatedProgram(const std::string& path) override;
-  void startSound(const std::string& path) override;
+  SoundStart startSound(const std::string& path) override;
   bool soundPlaying() override;
   void stopSound() override;
   std::string rememberedFolder(RememberedFolder which) override;

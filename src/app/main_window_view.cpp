@@ -103,7 +103,9 @@ std::optional<std::string> MainWindow::chooseOutputFolder(const std::string& cur
   return acceptedFile(*ui_.outputFolderDialog);
 }
 
-std::optional<std::string> MainWindow::chooseReplacement(bool ripperMode) {
+std::optional<std::string> MainWindow::chooseReplacement(bool ripperMode,
+                                                         const std::string& startFolder) {
+  ui_.replaceFileDialog->setDirectory(shownText(startFolder));
   ui_.replaceFileDialog->setNameFilters(ripperMode
                                             ? QStringList{"All files (*)"}
                                             : QStringList{"WAV files (*.wav)", "All files (*)"});
@@ -142,7 +144,7 @@ bool MainWindow::openWithAssociatedProgram(const std::string& path) {
   return zandrop::openWithAssociatedProgram(shownText(path), QString(), QString(), kShowCommand);
 }
 
-void MainWindow::startSound(const std::string& path) { zandrop::startSound(path); }
+SoundStart MainWindow::startSound(const std::string& path) { return zandrop::startSound(path); }
 
 bool MainWindow::soundPlaying() { return zandrop::soundPlaying(); }
 

@@ -49,19 +49,25 @@ bool openDeviceFor(const SDL_AudioSpec& wanted) {
 
 }  // namespace
 
-void startSound(const std::string& path) {
+SoundStart startSound(const std::string& path) {
   stopSound();
-  if (!startAudio()) return;
+  if (!startAudio()) return SoundStart::NoDevice;
   SDL_AudioSpec spec{};
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &samples, &length) == nullptr) return;
-  if (openDeviceFor(spec) && SDL_QueueAudio(device.id, samples, length) == 0) {
-    const double seconds = length / device.bytesPerSecond + device.bufferSeconds;
-    device.endTicks = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000.0) + 1;
-    SDL_PauseAudioDevice(device.id, 0);
+  if (SDL_LoadWAV(path.c_str(), &spec, &samples, &length) == nullptr) return SoundStart::Unplayable;
+  SoundStart started = SoundStart::NoDevice;
+  if (openDeviceFor(spec)) {
+    started = SoundStart::Unplayable;
+    if (SDL_QueueAudio(device.id, samples, length) == 0) {
+      const double seconds = length / device.bytesPerSecond + device.bufferSeconds;
+      device.endTicks = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000.0) + 1;
+      SDL_PauseAudioDevice(device.id, 0);
+      started = SoundStart::Playing;
+    }
   }
   SDL_FreeWAV(samples);
+  return started;
 }
 
 bool soundPlaying() {

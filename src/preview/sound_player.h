@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "session/window_view.h"
+
 namespace zandrop {
 
 // The program's sound player: one sound at a time, played by the sound
-// library on its own, so the caller goes on while it plays. A file that
-// cannot be loaded, or a machine without a usable audio device, plays
-// nothing and is not reported.
+// library on its own, so the caller goes on while it plays.
 
-// Starts the WAV file at path, ending any sound that still plays; returns at once.
-void startSound(const std::string& path);
+// Starts the WAV file at path, ending any sound that still plays; returns at
+// once. A file that cannot be loaded, or a machine without a usable output
+// device, plays nothing, and the result says which.
+SoundStart startSound(const std::string& path);
 
 // True while a sound of the program still plays, the device's buffer included.
 bool soundPlaying();

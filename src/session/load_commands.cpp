@@ -34,6 +34,7 @@ void WindowSession::loadArchive(const std::string& path) {
   // as they were.
   Archive archive = openArchive(path);
   archivePath_ = path;
+  replacementFolder_.clear();
   view_.showArchivePath(path);
   loadEntryList(archive);
   // The next chooser opens where this file was, with it offered again.

@@ -28,23 +28,29 @@ void WindowSession::playSelected() {
   paintNow();
 
   Archive archive = openShownArchive();
+  bool noDevice = false;
   // A row that cannot be played is passed by without a message, as a sound
   // the player cannot load is: it is a preview, and no file the user keeps
   // goes missing.
   forEachSelectedRow(
-      "Playing file: ", 1, [this] { return stopAllRequested_; },
+      "Playing file: ", 1, [&] { return stopAllRequested_ || noDevice; },
       [&](std::uint16_t row, const ListedEntry& entry) {
         // Played as a WAV file whatever the mode; the mode says how its bytes are read.
         ExtractionTarget target = currentTarget(soundFolder.path());
         target.suffix = kVoiceSuffix;
         const std::string path =
             extractEntryFile(archive, entry.offset, entry.header.storedSize, row, target);
-        view_.startSound(path);
-        waitUntil([this] { return !view_.soundPlaying(); }, kSoundPollMs);
+        const SoundStart started = view_.startSound(path);
+        if (started == SoundStart::Playing)
+          waitUntil([this] { return !view_.soundPlaying(); }, kSoundPollMs);
         view_.stopSound();
         platform::removeFile(path);
+        noDevice = started == SoundStart::NoDevice;
       });
   view_.showStatus("Done...");
+  // Without a device no row can be played: the run ends at the first, and
+  // says why once.
+  if (noDevice) showError("No sound device: nothing can be played.");
 }
 
 void WindowSession::runSelected() {

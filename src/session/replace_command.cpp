@@ -2,6 +2,7 @@
 // the one selected row.
 
 #include "archive/archive.h"
+#include "platform/path.h"
 #include "session/window_session.h"
 #include "write/replace.h"
 
@@ -14,8 +15,13 @@ void WindowSession::replaceSelected() {
   if (row == rows_.size()) return;
   const bool ripperMode = ripperMode_;
 
-  const auto file = view_.chooseReplacement(ripperMode);
+  // Edited files are usually kept beside the archive, or beside the last one
+  // put back.
+  const std::string startFolder =
+      replacementFolder_.empty() ? platform::folderOfPath(archivePath_) : replacementFolder_;
+  const auto file = view_.chooseReplacement(ripperMode, startFolder);
   if (!file) return;
+  replacementFolder_ = platform::folderOfPath(*file);
   view_.showStatus("Replacing file...");
   paintNow();
   replaceRows(archivePath_, {{static_cast<std::uint32_t>(row), *file}}, ripperMode);

@@ -134,6 +134,7 @@ class WindowSession {
   std::string outputFolder_;
   bool ripperMode_ = false;
   std::string extension_;
+  std::string replacementFolder_;  // where the last replacement came from
 
   bool cancelRequested_ = false;
   bool stopCurrentRequested_ = false;

@@ -24,6 +24,13 @@ struct ControlStates {
   bool operator==(const ControlStates&) const = default;
 };
 
+// What became of a sound handed to the player.
+enum class SoundStart {
+  Playing,     // it plays while the caller goes on
+  Unplayable,  // the file is no sound the player can play: nothing plays
+  NoDevice     // no output device can be opened: nothing can be played
+};
+
 // The folders the user chose, kept between runs by the view.
 enum class RememberedFolder { Output, Archive };
 
@@ -57,8 +64,10 @@ class WindowView {
   // Asking the user; each returns nothing when the user cancels.
   virtual std::optional<std::string> chooseArchive() = 0;
   virtual std::optional<std::string> chooseOutputFolder(const std::string& current) = 0;
-  // The file that replaces an entry; voice mode offers WAV files first.
-  virtual std::optional<std::string> chooseReplacement(bool ripperMode) = 0;
+  // The file that replaces an entry, asked for in startFolder; voice mode
+  // offers WAV files first.
+  virtual std::optional<std::string> chooseReplacement(bool ripperMode,
+                                                       const std::string& startFolder) = 0;
   // The modal error box, with text as it stands.
   virtual void showError(const std::string& text) = 0;
 
@@ -76,9 +85,8 @@ class WindowView {
   // Opens the file with the program the desktop associates with its type;
   // false, and nothing opened, when there is none.
   virtual bool openWithAssociatedProgram(const std::string& path) = 0;
-  // One sound at a time, played while the caller goes on; a file that cannot
-  // be played plays nothing.
-  virtual void startSound(const std::string& path) = 0;
+  // One sound at a time, played while the caller goes on.
+  virtual SoundStart startSound(const std::string& path) = 0;
   virtual bool soundPlaying() = 0;
   virtual void stopSound() = 0;
   // The folder chosen last time; empty when none was.

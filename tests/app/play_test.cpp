@@ -474,7 +474,7 @@ void PlayTest::enterOnRowPlaysIt() {
   QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
 }
 
-// The sound library starts, but finds no audio device it can use.
+// The sound library finds no audio device it can use.
 class NoAudioDeviceTest : public QObject {
   Q_OBJECT
 
@@ -493,13 +493,20 @@ void NoAudioDeviceTest::rowsEndAtOnce() {
                .build(),
            {0, 1, 2});
 
+  QString text;
+  DialogScript script;
+  script.expect("ErrorBox", [&](QWidget* box) {
+    text = qobject_cast<QMessageBox*>(box)->text();
+    qobject_cast<QDialog*>(box)->accept();
+  });
   QElapsedTimer clock;
   clock.start();
-  const QString dialogs = rig.play();
+  const QString dialogs = rig.play({}, &script);
   const qint64 elapsed = clock.elapsed();
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
-  // Three one-second sounds, none of them waited for.
+  // One box says why, and none of the three one-second sounds is waited for.
+  QCOMPARE(text, QString("No sound device: nothing can be played."));
   QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
   QCOMPARE(rig.driver.text("statusLabel"), QString("Done..."));
   QCOMPARE(rig.tmp.folders(), QStringList());

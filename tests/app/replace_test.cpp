@@ -100,9 +100,15 @@ void ReplaceTest::replaceWritesWhatTheCliWrites() {
 
   QMenu* menu = openMenuOn(1);
   QVERIFY(menu != nullptr);
+  // The dialog opens beside the archive, where edited files usually are.
+  QString openedIn;
   DialogScript script;
-  script.expect("replaceFileDialog", typePath(Q(file)));
+  script.expect("replaceFileDialog", [&](QWidget* dialog) {
+    openedIn = shownFolder(qobject_cast<QFileDialog*>(dialog));
+    typePath(Q(file))(dialog);
+  });
   QCOMPARE(replaceWith(*menu, script), QString());
+  QCOMPARE(openedIn, Q(work_->path()));
 
   QProcess cli;
   cli.start(ZANDROP_CLI_PATH, {"replace", QString::fromStdString(cliCopy), "--row", "1", Q(file),

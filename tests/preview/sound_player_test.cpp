@@ -45,5 +45,34 @@ TEST(SoundPlayerTest, TerminationSignalsStillEndTheProgramAfterASound) {
   closeSoundDevice();
 }
 
+// The player says what became of a sound: the window tells the user when no
+// device exists, and passes an unplayable file by.
+TEST(SoundPlayerTest, StartSaysWhetherTheSoundPlays) {
+  const TempDir work;
+  const std::string tone = work.write("tone.wav", makeWav(std::vector<std::int16_t>(400, 1000)));
+  const std::string notes = work.write("notes.wav", "not a sound");
+  setenv("SDL_DISKAUDIOFILE", (work.path() / "played.raw").c_str(), 1);
+  struct Case {
+    const char* driver;
+    std::string path;
+    SoundStart expected;
+  };
+  const Case cases[] = {
+      {"disk", tone, SoundStart::Playing},
+      {"disk", notes, SoundStart::Unplayable},
+      {"nosuchdriver", tone, SoundStart::NoDevice},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(std::string(testCase.driver) + " " + testCase.path);
+    // The library reads its driver when it starts.
+    closeSoundDevice();
+    setenv("SDL_AUDIODRIVER", testCase.driver, 1);
+    EXPECT_EQ(startSound(testCase.path), testCase.expected);
+    EXPECT_EQ(soundPlaying(), testCase.expected == SoundStart::Playing);
+    stopSound();
+  }
+  closeSoundDevice();
+}
+
 }  // namespace
 }  // namespace zandrop::test

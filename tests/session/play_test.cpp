@@ -179,6 +179,37 @@ TEST(PlayCommandTest, UnplayableRowIsSkippedWithoutABox) {
   }
 }
 
+// Without an output device nothing can be played: the run ends at the first
+// row and says so once; an unplayable file alone is passed by quietly.
+TEST(PlayCommandTest, NoSoundDeviceEndsTheRunWithOneBox) {
+  struct Case {
+    const char* name;
+    SoundStart answer;
+    std::size_t sounds;
+    Strings errors;
+  };
+  const Case cases[] = {
+      {"no device", SoundStart::NoDevice, 1, {"No sound device: nothing can be played."}},
+      {"unplayable files", SoundStart::Unplayable, 3, {}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    PlayRig rig;
+    rig.open("SOUNDS.VOX", voiceArchive(3));
+    rig.view.selection = {0, 1, 2};
+    rig.view.soundAnswer = testCase.answer;
+    rig.view.inputTurns = 0;
+
+    rig.session.run(Command::Play);
+
+    EXPECT_EQ(rig.view.sounds.size(), testCase.sounds);
+    EXPECT_EQ(rig.view.errors, testCase.errors);
+    EXPECT_EQ(rig.view.inputTurns, 0);  // nothing was waited for
+    EXPECT_EQ(rig.view.status(), "Done...");
+    EXPECT_EQ(rig.tmpFolders(), Strings());
+  }
+}
+
 // A double-click or Return on a row plays it in voice mode and runs it in
 // ripper mode.
 TEST(PlayCommandTest, ActivateFollowsTheMode) {

@@ -158,5 +158,33 @@ TEST(ReplaceCommandTest, NeedsExactlyOneSelectedRow) {
   }
 }
 
+// The chooser opens where edited files usually are: beside the archive, then
+// where the last replacement came from, and beside the archive again once
+// another archive is loaded.
+TEST(ReplaceCommandTest, ChooserOpensBesideTheArchiveThenWhereTheLastFileWas) {
+  SessionRig rig;
+  const std::string path = rig.open("ITEMS.HQR", threeEntries());
+  TempDir edits;
+  const std::string file = utf8(edits.path() / "edited.bin");
+  edits.write("edited.bin", "edited");
+  // Each folder with the separator the path names it with.
+  const std::string archiveFolder = path.substr(0, path.size() - std::string("ITEMS.HQR").size());
+  const std::string editsFolder = file.substr(0, file.size() - std::string("edited.bin").size());
+  const auto replaceRow0 = [&](const std::optional<std::string>& answer) {
+    rig.view.selection = {0};
+    rig.view.replacementAnswers.push_back(answer);
+    rig.session.run(Command::Replace);
+  };
+
+  replaceRow0(file);
+  replaceRow0(std::nullopt);
+  rig.view.archiveAnswers.push_back(path);
+  rig.session.run(Command::SelectFile);
+  replaceRow0(std::nullopt);
+
+  EXPECT_EQ(rig.view.errors, Strings());
+  EXPECT_EQ(rig.view.replacementStarts, Strings({archiveFolder, editsFolder, archiveFolder}));
+}
+
 }  // namespace
 }  // namespace zandrop::test

@@ -68,8 +68,10 @@ std::optional<std::string> ScriptedView::chooseOutputFolder(const std::string& c
   return nextAnswer(outputFolderAnswers, "output folder");
 }
 
-std::optional<std::string> ScriptedView::chooseReplacement(bool ripperModeShown) {
+std::optional<std::string> ScriptedView::chooseReplacement(bool ripperModeShown,
+                                                           const std::string& startFolder) {
   replacementModes.push_back(ripperModeShown);
+  replacementStarts.push_back(startFolder);
   return nextAnswer(replacementAnswers, "replacement");
 }
 
@@ -97,7 +99,7 @@ bool ScriptedView::openWithAssociatedProgram(const std::string& path) {
   return taken;
 }
 
-void ScriptedView::startSound(const std::string& path) {
+SoundStart ScriptedView::startSound(const std::string& path) {
   StartedSound sound;
   sound.path = path;
   const std::filesystem::path file = pathFromUtf8(path);
@@ -106,7 +108,8 @@ void ScriptedView::startSound(const std::string& path) {
   if (std::filesystem::is_directory(file.parent_path(), missing))
     sound.folderFiles = listFolder(file.parent_path());
   sounds.push_back(std::move(sound));
-  pollsLeft_ = pollsPerSound;
+  pollsLeft_ = soundAnswer == SoundStart::Playing ? pollsPerSound : 0;
+  return soundAnswer;
 }
 
 bool ScriptedView::soundPlaying() {

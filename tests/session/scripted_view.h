@@ -76,6 +76,7 @@ class ScriptedView : public WindowView {
   std::deque<std::optional<std::string>> replacementAnswers;
   std::vector<std::string> outputChooserStarts;  // the folder each output chooser was given
   std::vector<bool> replacementModes;            // the mode each replacement chooser was given
+  std::vector<std::string> replacementStarts;    // the folder each replacement chooser opened in
 
   // The desktop: whether a program takes each file opened, in order (none
   // left fails the test), and the paths handed over.
@@ -85,6 +86,8 @@ class ScriptedView : public WindowView {
   // The sound player: each sound plays for this many polls of soundPlaying()
   // unless stopped first.
   int pollsPerSound = 3;
+  // What the player makes of every sound it is given.
+  SoundStart soundAnswer = SoundStart::Playing;
   std::vector<StartedSound> sounds;
 
   std::map<RememberedFolder, std::string> remembered;
@@ -122,7 +125,8 @@ class ScriptedView : public WindowView {
 
   std::optional<std::string> chooseArchive() override;
   std::optional<std::string> chooseOutputFolder(const std::string& current) override;
-  std::optional<std::string> chooseReplacement(bool ripperModeShown) override;
+  std::optional<std::string> chooseReplacement(bool ripperModeShown,
+                                               const std::string& startFolder) override;
   void showError(const std::string& text) override { errors.push_back(text); }
 
   void paint() override {}
@@ -132,7 +136,7 @@ class ScriptedView : public WindowView {
   void closeWindow() override { ++closeCount; }
 
   bool openWithAssociatedProgram(const std::string& path) override;
-  void startSound(const std::string& path) override;
+  SoundStart startSound(const std::string& path) override;
   bool soundPlaying() override;
   void stopSound() override { pollsLeft_ = 0; }
   std::string rememberedFolder(RememberedFolder which) override;
