@@ -71,6 +71,21 @@ class File {
   NativeHandle handle_;
 };
 
+// What tells one state of a file from another: the file itself (its device
+// or volume and its number there), its size and when it was last written. A
+// file renamed over it, or written since, has another identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open file; all zeros when the system cannot tell it.
+FileIdentity identityOf(const File& file);
+
 // An existing regular file opened for reading. When the open failed, file is
 // not open and error holds the reason, 0 when there is none to give (a
 // device, a pipe).

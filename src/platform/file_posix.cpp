@@ -132,6 +132,16 @@ bool isOutputFull(int error) noexcept {
   return error == ENOSPC || error == EFBIG || error == EDQUOT;
 }
 
+FileIdentity identityOf(const File& file) {
+  struct stat info {};
+  if (::fstat(file.native(), &info) != 0) return {};
+  // Nanoseconds: a rewrite within the same second still shows.
+  const std::int64_t modified =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_size), modified};
+}
+
 bool isFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

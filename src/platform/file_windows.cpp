@@ -217,6 +217,18 @@ void startWriteOut(const File&, std::int64_t, std::int64_t) noexcept {}
 
 bool isOutputFull(int error) noexcept { return error == ENOSPC || error == EFBIG; }
 
+FileIdentity identityOf(const File& file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file.native(), &info)) return {};
+  const auto join = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  return {info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+          static_cast<std::int64_t>(join(info.nFileSizeHigh, info.nFileSizeLow)),
+          static_cast<std::int64_t>(
+              join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
+}
+
 bool isFolder(const std::string& path) {
   return isFolderAttribute(attributesOf(wideFromUtf8(path)));
 }

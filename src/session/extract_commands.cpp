@@ -77,6 +77,7 @@ void WindowSession::writeSelectedRows(
   checkSuffix(currentTarget(outputFolder_).suffix);
 
   Archive archive = openShownArchive();
+  if (!listStillMatches(archive)) return;
   RowOutcome runFailures;
   EntryRunSteps steps;
   steps.target = [this] { return currentTarget(outputFolder_); };

@@ -3,6 +3,7 @@
 
 #include "archive/archive.h"
 #include "extract/entry_name.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/user_folders.h"
 #include "session/window_session.h"
@@ -46,6 +47,7 @@ void WindowSession::loadArchive(const std::string& path) {
 }
 
 void WindowSession::loadEntryList(Archive& archive) {
+  listedIdentity_ = platform::identityOf(archive.file());
   view_.showStatus("Loading list, please wait...");
   cancelRequested_ = false;
   view_.showCancel(true);
@@ -77,6 +79,14 @@ void WindowSession::loadEntryList(Archive& archive) {
   };
   appendEntries(archive, rows_, hooks);
   view_.showStatus("Done...");
+}
+
+bool WindowSession::listStillMatches(Archive& archive) {
+  if (platform::identityOf(archive.file()) == listedIdentity_) return true;
+  loadEntryList(archive);
+  showError(archivePath_ +
+            " changed since it was listed. The list has been read again; select the entries again.");
+  return false;
 }
 
 }  // namespace zandrop

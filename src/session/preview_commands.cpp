@@ -28,6 +28,7 @@ void WindowSession::playSelected() {
   paintNow();
 
   Archive archive = openShownArchive();
+  if (!listStillMatches(archive)) return;
   bool noDevice = false;
   // A row that cannot be played is passed by without a message, as a sound
   // the player cannot load is: it is a preview, and no file the user keeps

@@ -14,6 +14,11 @@ void WindowSession::replaceSelected() {
   while (row < rows_.size() && !view_.rowSelected(row)) ++row;
   if (row == rows_.size()) return;
   const bool ripperMode = ripperMode_;
+  {
+    // Closed again before the rewrite, which opens the archive for itself.
+    Archive archive = openShownArchive();
+    if (!listStillMatches(archive)) return;
+  }
 
   // Edited files are usually kept beside the archive, or beside the last one
   // put back.

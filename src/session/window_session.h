@@ -14,6 +14,7 @@
 
 #include "archive/entry_list.h"
 #include "extract/extract_entry.h"
+#include "platform/file.h"
 #include "session/window_view.h"
 
 namespace zandrop {
@@ -114,6 +115,10 @@ class WindowSession {
 
   Archive openShownArchive() const;
   void loadEntryList(Archive& archive);
+  // Whether the opened archive is still the file whose rows the list shows.
+  // When it is not, the rows must not be used: the list is read again, and
+  // one box says so.
+  bool listStillMatches(Archive& archive);
   // Where an entry goes by the mode and extension as they stand now.
   ExtractionTarget currentTarget(const std::string& folder) const;
 
@@ -131,6 +136,7 @@ class WindowSession {
 
   std::string archivePath_;
   std::vector<ListedEntry> rows_;
+  platform::FileIdentity listedIdentity_;  // the file the rows were read from
   std::string outputFolder_;
   bool ripperMode_ = false;
   std::string extension_;

@@ -131,11 +131,27 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
   for (const std::string& payload : payloads) builder.entry(payload);
   const std::string path = writeArchive(builder.stop().build());
   driver_->open(path);
+  QList<QStringList> listed;
+  for (int row = 0; row < 4; ++row) listed << driver_->rowTexts(row);
   // Keep entries 0 to 2 whole and half of entry 3.
   fs::resize_file(path, static_cast<std::uintmax_t>(builder.entryOffset(3)) + 12);
   const std::string older = "written by an earlier run";
 
   outDir_->write(entryFile(3, ".wav"), older);
+  driver_->selectRows({0, 1, 2, 3, 4});
+  {
+    // The rows were read from the whole file: none is used, and the list is
+    // read again from the file as it now is.
+    const QStringList boxes = run(Command::ExtractSelected);
+    QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
+                        Q(path) + " changed since it was listed. The list has been read again; "
+                                  "select the entries again.")});
+    COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(3, ".wav"), older}}));
+    // The cut removed the stop slot and entry 4's header: the rows of the
+    // entries whose headers remain read as before, and rows of junk follow.
+    for (int row = 0; row < 4; ++row) QCOMPARE(driver_->rowTexts(row), listed[row]);
+    QCOMPARE(driver_->selectedRowCount(), 0);
+  }
   driver_->selectRows({0, 1, 2, 3, 4});
   {
     const QStringList boxes = run(Command::ExtractSelected);
