@@ -132,6 +132,8 @@ TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
   const std::string unordered = data_.write(
       "unordered.json",
       R"({"mode": "ripper", "entries": [{"slot": 1, "file": "good"}, {"slot": 0, "file": "good"}]})");
+  const std::string typo = data_.write(
+      "typo.json", R"({"mode": "voice", "entries": [{"slot": 0, "file": "good", "lead_bye": 0}]})");
   const std::string output = data_.write("out.hqr", "the old archive");
   struct Case {
     std::string label;
@@ -152,6 +154,12 @@ TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
        2,
        "slots must increase"},
       {"missing manifest", {"pack", output, "--manifest", good + ".json"}, 2, "Cannot open file"},
+      {"mistyped key",
+       {"pack", output, "--manifest", typo},
+       2,
+       "zandrop-cli: " + typo +
+           R"(: manifest entry 0: unknown key "lead_bye" (did you mean "lead_byte"?))"
+           "\n"},
   };
   const std::vector<std::string> files = listFolder(data_.path());
   for (const auto& c : cases) {
