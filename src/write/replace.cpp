@@ -71,7 +71,7 @@ void checkRows(const Archive& archive, const std::vector<ListedEntry>& rows,
 // Opens a replacement file and, in voice mode, checks that it is a WAV file.
 std::unique_ptr<InputFile> openReplacement(const std::string& path, bool ripperMode) {
   auto file = std::make_unique<InputFile>(path);
-  if (!ripperMode && file->head(4) != "RIFF") throw notAWavFile(path);
+  if (!ripperMode) file->checkIsWav();
   return file;
 }
 

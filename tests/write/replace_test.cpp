@@ -44,14 +44,14 @@ TEST(ReplaceTest, ReplacedRowsTakeTheFileAndTheOthersKeepTheirEntries) {
            .entry("XIFFone", 7, 100)
            .empty()
            .entry("XIFFone", 7, 100)
-           .entry("XIFFnew!", 0)
+           .entry("XIFFnew!WAVE", 0)
            .stop()
            .build()},
       {"ripper: the file as it is, two rows at once",
        {{0, "new.wav"}, {1, "other"}},
        true,
        ArchiveBuilder()
-           .entry("RIFFnew!", 0)
+           .entry("RIFFnew!WAVE", 0)
            .empty()
            .entry("", 0)
            .entry("XYZ", 3, 50)
@@ -72,7 +72,7 @@ TEST(ReplaceTest, ReplacedRowsTakeTheFileAndTheOthersKeepTheirEntries) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const std::string archive = dir.write("a.vox", untidyArchive());
-    dir.write("new.wav", "RIFFnew!");
+    dir.write("new.wav", "RIFFnew!WAVE");
     dir.write("other", "");
     RowReplacements rows;
     for (const auto& [row, name] : c.rows) rows[row] = dir.folder() + name;
@@ -120,6 +120,18 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
        false,
        FailureKind::NotAWav,
        "<dir>text is not a WAV file"},
+      {"RIFF, but not WAVE",
+       sound,
+       {{0, "avi"}},
+       false,
+       FailureKind::NotAWav,
+       "<dir>avi is not a WAV file"},
+      {"shorter than the start of a WAV file",
+       sound,
+       {{0, "short"}},
+       false,
+       FailureKind::NotAWav,
+       "<dir>short is not a WAV file"},
       {"empty voice row",
        sound,
        {{1, "wav"}},
@@ -143,8 +155,10 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const std::string archive = dir.write("a.vox", c.archive);
-    dir.write("wav", "RIFF....");
+    dir.write("wav", "RIFF....WAVE");
     dir.write("text", "RIF");
+    dir.write("avi", "RIFF....AVI ");
+    dir.write("short", "RIFF....WAV");
     RowReplacements rows;
     for (const auto& [row, name] : c.rows) rows[row] = dir.folder() + name;
     try {
@@ -158,7 +172,8 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
       EXPECT_TRUE(std::string(failure.what()).starts_with(expected)) << failure.what();
     }
     EXPECT_EQ(readFile(archive), c.archive);
-    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a.vox", "text", "wav"}));
+    EXPECT_EQ(listFolder(dir.path()),
+              (std::vector<std::string>{"a.vox", "avi", "short", "text", "wav"}));
   }
 }
 
