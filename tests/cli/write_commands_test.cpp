@@ -253,6 +253,31 @@ TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
                                    .build());
 }
 
+// Another user's folder: replace names the folder it cannot write the new
+// archive into, and the archive stays as it was.
+TEST_F(WriteCommandsTest, ReplaceInAFolderTheUserCannotWriteNamesIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "folders have no permission bits here";
+#endif
+  const std::string archive = data_.write("DATA.HQR", canonicalArchive(true));
+  const std::string file = out_.write("new", "new");
+  // Another user must reach the program, the archive, the file and the captures.
+  for (const fs::path& folder : {scratch_.path(), out_.path()})
+    fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+  fs::permissions(data_.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  fs::permissions(archive, fs::perms::others_read, fs::perm_options::add);
+
+  const CliResult result = runCliAsNobody({"replace", archive, "--row", "0", file}, scratch_);
+  if (result.exitCode == -1) GTEST_SKIP() << "cannot run zandrop-cli as another user here";
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "zandrop-cli: Cannot create a file in " + data_.path().string() +
+                            " (Permission denied): the new archive is written beside the old "
+                            "one.\n");
+  EXPECT_EQ(readFile(archive), canonicalArchive(true));
+  EXPECT_EQ(listFolder(data_.path()), std::vector<std::string>{"DATA.HQR"});
+}
+
 TEST_F(WriteCommandsTest, HelpShowsTheWritingCommands) {
   const CliResult help = runCli({"pack", "--help"}, scratch_);
   EXPECT_EQ(help.exitCode, 0);

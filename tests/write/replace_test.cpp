@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <filesystem>
@@ -175,6 +176,40 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
     EXPECT_EQ(listFolder(dir.path()),
               (std::vector<std::string>{"a.vox", "avi", "short", "text", "wav"}));
   }
+}
+
+// The new archive is made beside the old one: a folder that takes no new
+// files is named, also when a link from elsewhere leads to the archive.
+TEST(ReplaceTest, AFolderThatTakesNoNewFilesIsNamed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "folders have no permission bits here";
+#else
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write into any folder";
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path locked = dir.path() / "locked";
+  fs::create_directory(locked);
+  const std::string bytes = ArchiveBuilder().entry("a").stop().build();
+  const std::string archive = dir.write("locked/a.hqr", bytes);
+  const std::string file = dir.write("new", "new");
+  fs::create_symlink(archive, dir.path() / "link.hqr");
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
+  for (const std::string& replaced : {archive, dir.folder() + "link.hqr"}) {
+    SCOPED_TRACE(replaced);
+    try {
+      replaceRows(replaced, {{0, file}}, true);
+      ADD_FAILURE() << "replaced";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::CreateFailed);
+      EXPECT_EQ(std::string(failure.what()),
+                "Cannot create a file in " + dir.folder() +
+                    "locked (Permission denied): the new archive is written beside the old one.");
+    }
+    EXPECT_EQ(readFile(archive), bytes);
+    EXPECT_EQ(listFolder(locked), std::vector<std::string>{"a.hqr"});
+  }
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+#endif
 }
 
 // A row whose entry cannot be read is no obstacle when it is the one being
