@@ -16,17 +16,24 @@ std::string withReason(std::string message, int error) {
 }  // namespace
 
 Failure cannotOpenFile(const std::string& path, int error) {
-  return {FailureKind::OpenFailed, withReason("Cannot open file " + path, error)};
+  return {FailureKind::OpenFailed, withReason("Cannot open file " + path, error), error};
 }
 
 Failure cannotCreateFile(const std::string& path, int error) {
-  return {FailureKind::CreateFailed, withReason("Cannot create file " + path, error)};
+  return {FailureKind::CreateFailed, withReason("Cannot create file " + path, error), error};
+}
+
+Failure cannotCreateBesideArchive(const std::string& folder, int error) {
+  return {FailureKind::CreateFailed,
+          withReason("Cannot create a file in " + folder, error) +
+              ": the new archive is written beside the old one.",
+          error};
 }
 
 Failure streamReadError() { return {FailureKind::ReadFailed, "Stream read error"}; }
 
 Failure streamWriteError(int error) {
-  return {FailureKind::WriteFailed, withReason("Stream write error", error)};
+  return {FailureKind::WriteFailed, withReason("Stream write error", error), error};
 }
 
 Failure outOfMemoryWhileExpanding() {
@@ -49,7 +56,7 @@ Failure notAValidInteger(const std::string& text) {
 }
 
 Failure cannotOpenInput(const std::string& path, int error) {
-  return {FailureKind::InputFailed, withReason("Cannot open file " + path, error)};
+  return {FailureKind::InputFailed, withReason("Cannot open file " + path, error), error};
 }
 
 Failure notAWavFile(const std::string& path) {

@@ -30,13 +30,17 @@ enum class FailureKind {
 // Every failure of the core is one of these; what() is the text the user sees.
 class Failure : public std::runtime_error {
  public:
-  Failure(FailureKind kind, const std::string& message)
-      : std::runtime_error(message), kind_(kind) {}
+  Failure(FailureKind kind, const std::string& message, int error = 0)
+      : std::runtime_error(message), kind_(kind), error_(error) {}
 
   FailureKind kind() const noexcept { return kind_; }
+  // The errno value (or one of our own below) of the system call that
+  // failed, for callers that explain some causes better; 0 when none did.
+  int error() const noexcept { return error_; }
 
  private:
   FailureKind kind_;
+  int error_;
 };
 
 // Error values of our own, beside the errno values: a file held by another
@@ -49,6 +53,10 @@ inline constexpr int kNameNotAllowed = -2;
 // denied)". 0 adds no reason, for failures that no system call reported.
 Failure cannotOpenFile(const std::string& path, int error = 0);
 Failure cannotCreateFile(const std::string& path, int error = 0);
+// A folder that takes no new files, where the new archive was to be written
+// beside the old one: "Cannot create a file in /x (Permission denied): the
+// new archive is written beside the old one."
+Failure cannotCreateBesideArchive(const std::string& folder, int error);
 Failure streamReadError();
 Failure streamWriteError(int error = 0);
 Failure outOfMemoryWhileExpanding();

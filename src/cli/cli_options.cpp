@@ -227,8 +227,8 @@ extract   Writes entries into DIR (default: the current folder; it must exist) a
 pack      Writes the archive OUTPUT: FILE i becomes the entry at slot i, its bytes
           unchanged, type 0. With --manifest, writes the entries a manifest of
           extract lists, at their slots and with their headers, each file read
-          relative to the manifest's folder; in voice mode the entry's first
-          stored byte is put back in place of the file's "R".
+          relative to the manifest's folder; in voice mode each file must be a WAV
+          file, and the entry's first stored byte is put back in place of its "R".
 replace   Writes ARCHIVE anew with row N's stored bytes replaced by FILE's (type 0,
           original size = stored size); rows are numbered from 0 as in --rows. In
           voice mode FILE must be a WAV file and keeps the row's first stored byte.

@@ -14,6 +14,19 @@ std::string folderOfPath(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+std::string folderAsPath(std::string_view path) {
+  std::string folder = folderOfPath(path);
+  if (folder.empty()) return ".";
+  while (folder.size() > 1 && kFolderSeparators.find(folder.back()) != std::string_view::npos) {
+#ifdef _WIN32
+    // "C:" alone is the drive's current folder, not its root.
+    if (folder[folder.size() - 2] == ':') break;
+#endif
+    folder.pop_back();
+  }
+  return folder;
+}
+
 std::string folderWithSeparator(std::string_view folder) {
   if (folder.empty()) return "./";
   std::string result(folder);

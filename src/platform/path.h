@@ -15,6 +15,11 @@ std::string archiveFileName(std::string_view path);
 // The folder part of a path with its trailing separator; empty for a bare name.
 std::string folderOfPath(std::string_view path);
 
+// The folder part of a path as a path of its own, to show: without trailing
+// separators, except that a root keeps its own ("/", and on Windows "C:\");
+// "." for a bare name.
+std::string folderAsPath(std::string_view path);
+
 // A folder path ending in exactly one "/" instead of its trailing separators
 // ("/" stays "/", "" is "./").
 std::string folderWithSeparator(std::string_view folder);

@@ -19,4 +19,10 @@ std::string InputFile::head(std::size_t count) const {
   return bytes;
 }
 
+void InputFile::checkIsWav() const {
+  const std::string start = head(12);
+  if (start.size() < 12 || !start.starts_with("RIFF") || start.substr(8) != "WAVE")
+    throw notAWavFile(path_);
+}
+
 }  // namespace zandrop

@@ -1,8 +1,13 @@
 #include "write/manifest.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <numeric>
+#include <span>
+#include <string_view>
 
 #include "archive/layout.h"
 #include "base/failure.h"
@@ -20,6 +25,12 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::size_t kWriteChunk = 256 * 1024;
+
+// The keys a manifest may hold, at the top and in each entry; any other key is
+// refused, so that a mistyped one cannot change an archive unnoticed.
+constexpr std::array<std::string_view, 3> kTopKeys = {"archive", "mode", "entries"};
+constexpr std::array<std::string_view, 6> kEntryKeys = {"slot",        "type", "original_size",
+                                                        "stored_size", "file", "lead_byte"};
 
 // JSON holds Unicode text only: a name that is not UTF-8 throws.
 std::string quoted(const std::string& text) { return Json(text).dump(); }
@@ -45,6 +56,58 @@ void appendEntry(std::string& out, const ManifestEntry& entry) {
   out += '}';
 }
 
+// The fewest single-character insertions, deletions and substitutions that
+// turn a into b.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);  // distances from a's first i characters
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1] ? 1 : 0)});
+      diagonal = above;
+    }
+  }
+  return row.back();
+}
+
+// The known key an unknown one was probably meant to be: the nearest within
+// two edits (letter case aside), else one it is the start of; empty when none
+// is that close.
+std::string_view closeKey(std::string_view key, std::span<const std::string_view> known) {
+  std::string lower(key);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string_view nearest;
+  std::size_t nearestDistance = 3;
+  for (const std::string_view candidate : known) {
+    if (const std::size_t distance = editDistance(lower, candidate); distance < nearestDistance) {
+      nearest = candidate;
+      nearestDistance = distance;
+    }
+  }
+  if (!nearest.empty() || lower.empty()) return nearest;
+  const auto begun = std::ranges::find_if(
+      known, [&](std::string_view candidate) { return candidate.starts_with(lower); });
+  return begun == known.end() ? std::string_view() : *begun;
+}
+
+// Refuses the first key of object that is not one of known, naming it and the
+// known key it is closest to.
+void checkKeys(const Json& object, std::span<const std::string_view> known,
+               const std::string& where) {
+  for (const auto& item : object.items()) {
+    const std::string& key = item.key();
+    if (std::ranges::find(known, key) != known.end()) continue;
+    std::string problem = where + "unknown key " + quoted(key);
+    if (const std::string_view close = closeKey(key, known); !close.empty())
+      problem += " (did you mean \"" + std::string(close) + "\"?)";
+    throw std::invalid_argument(problem);
+  }
+}
+
 // A whole number from the manifest within [low, high], or a message saying
 // what it should have been.
 template <typename Number>
@@ -66,6 +129,7 @@ std::optional<Number> readNumber(const Json& object, const char* key, long long 
 ManifestEntry readEntry(const Json& object, std::size_t index) {
   const std::string where = "entries[" + std::to_string(index) + "]";
   if (!object.is_object()) throw std::invalid_argument(where + " is not an object");
+  checkKeys(object, kEntryKeys, "manifest entry " + std::to_string(index) + ": ");
   ManifestEntry entry;
   const auto slot = readNumber<std::uint16_t>(object, "slot", 0, kLastEntrySlot, where);
   if (!slot) throw std::invalid_argument(where + ": \"slot\" is missing");
@@ -116,6 +180,7 @@ Manifest parseManifest(const std::string& text) {
   const Json top = Json::parse(text, takeEntries);
   if (!top.is_object())
     throw std::invalid_argument("not a manifest: the text is not a JSON object");
+  checkKeys(top, kTopKeys, "");
   const auto mode = top.find("mode");
   if (mode == top.end()) throw std::invalid_argument("\"mode\" is missing");
   if (*mode != "voice" && *mode != "ripper")

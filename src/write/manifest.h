@@ -52,7 +52,7 @@ void writeManifest(const Manifest& manifest, const std::string& path);
 
 // Reads and checks a manifest: it must be JSON with "mode" and "entries",
 // each entry an object with "slot" and "file", slots strictly increasing,
-// lead_byte only in voice mode. Throws a failure naming the problem; "Cannot
+// lead_byte only in voice mode, and no key other than those above. Throws a failure naming the problem; "Cannot
 // open file <path>" when it cannot be read.
 Manifest readManifest(const std::string& path);
 

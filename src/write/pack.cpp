@@ -58,10 +58,13 @@ void packManifest(const std::string& outputPath, const Manifest& manifest,
   for (const ManifestEntry& entry : manifest.entries) {
     checkStop(stopRequested);
     const InputFile file(platform::isAbsolutePath(entry.file) ? entry.file : folder + entry.file);
+    // A voice manifest lists the WAV files of a voice archive: anything else
+    // would give the game an entry it cannot play.
     std::optional<std::byte> firstByte;
-    if (!manifest.ripperMode && entry.leadByte) {
-      if (file.size() == 0) throw emptyLeadFile(file.path());
-      firstByte = static_cast<std::byte>(*entry.leadByte);
+    if (!manifest.ripperMode) {
+      if (entry.leadByte && file.size() == 0) throw emptyLeadFile(file.path());
+      file.checkIsWav();
+      if (entry.leadByte) firstByte = static_cast<std::byte>(*entry.leadByte);
     }
     writer.add(entry.slot, packedHeader(entry, file.size()), file.bytes(firstByte));
   }

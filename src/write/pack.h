@@ -23,8 +23,8 @@ void packFiles(const std::string& outputPath, const std::vector<std::string>& fi
                const StopRequest& stopRequested = {});
 
 // Writes the archive a manifest describes, each entry at its slot, its file
-// read relative to folder (which ends with "/"). In a voice manifest a
-// lead_byte replaces its file's first byte. The type defaults to 0. The
+// read relative to folder (which ends with "/"). In a voice manifest every
+// file must be a WAV file, and a lead_byte replaces its first byte. The type defaults to 0. The
 // original size is kept, except that a type 0 entry whose file size differs
 // from its listed stored size (an edited file), and an entry without one,
 // get the new stored size. Written as safely as packFiles.

@@ -1,5 +1,6 @@
 #include "write/replace.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,7 +72,7 @@ void checkRows(const Archive& archive, const std::vector<ListedEntry>& rows,
 // Opens a replacement file and, in voice mode, checks that it is a WAV file.
 std::unique_ptr<InputFile> openReplacement(const std::string& path, bool ripperMode) {
   auto file = std::make_unique<InputFile>(path);
-  if (!ripperMode && file->head(4) != "RIFF") throw notAWavFile(path);
+  if (!ripperMode) file->checkIsWav();
   return file;
 }
 
@@ -81,6 +82,21 @@ std::string replacedFilePath(const std::string& archivePath) {
   std::string path = platform::followLinks(archivePath);
   if (path.empty()) throw cannotCreateFile(archivePath);
   return path;
+}
+
+// Creates the new archive beside the old one. A folder that takes no new
+// files is named as the cause: the user asked to change a file there, and
+// need not know that a new one is made beside it.
+std::unique_ptr<OutputFile> createBeside(const std::string& path) {
+  try {
+    return std::make_unique<OutputFile>(path);
+  } catch (const Failure& failure) {
+    const int error = failure.error();
+    if (failure.kind() == FailureKind::CreateFailed &&
+        (error == EACCES || error == EPERM || error == EROFS))
+      throw cannotCreateBesideArchive(platform::folderAsPath(path), error);
+    throw;
+  }
 }
 
 std::byte firstStoredByte(const Archive& archive, const ListedEntry& entry) {
@@ -104,7 +120,8 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
 
   const std::string path = replacedFilePath(archivePath);
   removeLeftovers(platform::folderOfPath(path));
-  OutputFile out(path);
+  const std::unique_ptr<OutputFile> created = createBeside(path);
+  OutputFile& out = *created;
   out.keepAccessOf(archive.file());
   LayoutWriter writer(out, rows.empty() ? -1 : rows.back().slot);
   for (std::size_t row = 0; row < rows.size(); ++row) {

@@ -33,7 +33,10 @@ class WriteCommandsTest : public ::testing::Test {
 // lead bytes other than "R" and an empty entry (ripper mode only).
 std::string canonicalArchive(bool withEmptyEntry) {
   ArchiveBuilder builder;
-  builder.entry("\x01IFFone", 0, 7).empty().entry("XIFFtwo!", 4, 1000).entry("WIFF3", 65535, 5);
+  builder.entry("\x01IFFone!WAVE", 0, 12)
+      .empty()
+      .entry("XIFFtwo!WAVE", 4, 1000)
+      .entry("WIFF3333WAVE", 65535, 12);
   if (withEmptyEntry) builder.entry("", 2, 0);
   return builder.stop().build();
 }
@@ -66,21 +69,22 @@ TEST_F(WriteCommandsTest, ExtractWithManifestThenPackGivesTheArchiveBack) {
 TEST_F(WriteCommandsTest, ManifestListsEachFileWrittenInOrder) {
   const std::string archive = data_.write("VOICE.VOX", canonicalArchive(false));
   expectSuccess({"extract", archive, "-o", out_.path().string(), "--manifest"});
-  EXPECT_EQ(readFile(out_.path() / "VOICE.VOX.json"),
-            "{\"archive\": \"VOICE.VOX\", \"mode\": \"voice\", \"entries\": [\n"
-            "  {\"slot\": 0, \"type\": 0, \"original_size\": 7, \"stored_size\": 7, \"file\": "
-            "\"VOICE.VOX_1.wav\", \"lead_byte\": 1},\n"
-            "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 8, \"file\": "
-            "\"VOICE.VOX_3.wav\", \"lead_byte\": 88},\n"
-            "  {\"slot\": 3, \"type\": 65535, \"original_size\": 5, \"stored_size\": 5, \"file\": "
-            "\"VOICE.VOX_4.wav\", \"lead_byte\": 87}\n"
-            "]}\n");
+  EXPECT_EQ(
+      readFile(out_.path() / "VOICE.VOX.json"),
+      "{\"archive\": \"VOICE.VOX\", \"mode\": \"voice\", \"entries\": [\n"
+      "  {\"slot\": 0, \"type\": 0, \"original_size\": 12, \"stored_size\": 12, \"file\": "
+      "\"VOICE.VOX_1.wav\", \"lead_byte\": 1},\n"
+      "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 12, \"file\": "
+      "\"VOICE.VOX_3.wav\", \"lead_byte\": 88},\n"
+      "  {\"slot\": 3, \"type\": 65535, \"original_size\": 12, \"stored_size\": 12, \"file\": "
+      "\"VOICE.VOX_4.wav\", \"lead_byte\": 87}\n"
+      "]}\n");
 
   expectSuccess({"extract", archive, "-o", out_.path().string(), "--manifest", "--mode", "ripper",
                  "--rows", "1"});
   EXPECT_EQ(readFile(out_.path() / "VOICE.VOX.json"),
             "{\"archive\": \"VOICE.VOX\", \"mode\": \"ripper\", \"entries\": [\n"
-            "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 8, \"file\": "
+            "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 12, \"file\": "
             "\"VOICE.VOX_1.___\"}\n"
             "]}\n");
 }
@@ -95,10 +99,10 @@ TEST_F(WriteCommandsTest, AnEditedFileIsPackedWithItsNewSize) {
   const std::string packed = (data_.path() / "NEW.VOX").string();
   expectSuccess({"pack", packed, "--manifest", (out_.path() / "VOICE.VOX.json").string()});
   EXPECT_EQ(readFile(packed), ArchiveBuilder()
-                                  .entry("\x01IFFonelonger", 0, 13)
+                                  .entry("\x01IFFone!WAVElonger", 0, 18)
                                   .empty()
-                                  .entry("XIFFtwo!!", 4, 1000)  // not type 0: kept
-                                  .entry("WIFF3", 65535, 5)
+                                  .entry("XIFFtwo!WAVE!", 4, 1000)  // not type 0: kept
+                                  .entry("WIFF3333WAVE", 65535, 12)
                                   .stop()
                                   .build());
 }
@@ -132,6 +136,12 @@ TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
   const std::string unordered = data_.write(
       "unordered.json",
       R"({"mode": "ripper", "entries": [{"slot": 1, "file": "good"}, {"slot": 0, "file": "good"}]})");
+  const std::string avi = data_.write("clip.avi", "RIFFclipAVI ");
+  const std::string voice = data_.write(
+      "voice.json",
+      R"({"mode": "voice", "entries": [{"slot": 0, "file": "clip.avi", "lead_byte": 1}]})");
+  const std::string typo = data_.write(
+      "typo.json", R"({"mode": "voice", "entries": [{"slot": 0, "file": "good", "lead_bye": 0}]})");
   const std::string output = data_.write("out.hqr", "the old archive");
   struct Case {
     std::string label;
@@ -152,6 +162,16 @@ TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
        2,
        "slots must increase"},
       {"missing manifest", {"pack", output, "--manifest", good + ".json"}, 2, "Cannot open file"},
+      {"voice manifest listing a file that is not a WAV file",
+       {"pack", output, "--manifest", voice},
+       1,
+       "zandrop-cli: " + avi + " is not a WAV file\n"},
+      {"mistyped key",
+       {"pack", output, "--manifest", typo},
+       2,
+       "zandrop-cli: " + typo +
+           R"(: manifest entry 0: unknown key "lead_bye" (did you mean "lead_byte"?))"
+           "\n"},
   };
   const std::vector<std::string> files = listFolder(data_.path());
   for (const auto& c : cases) {
@@ -166,8 +186,9 @@ TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
 
 TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
   const std::string archive = data_.write("VOICE.VOX", canonicalArchive(false));
-  const std::string wav = data_.write("new.wav", "RIFFnew");
+  const std::string wav = data_.write("new.wav", "RIFFnew!WAVE");
   const std::string text = data_.write("notes.txt", "notes");
+  const std::string avi = data_.write("clip.avi", "RIFFclipAVI ");
   struct Case {
     std::string label;
     std::vector<std::string> args;
@@ -183,6 +204,10 @@ TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
        {"replace", archive, "--row", "0", text},
        1,
        "zandrop-cli: " + text + " is not a WAV file\n"},
+      {"RIFF, but not WAVE",
+       {"replace", archive, "--row", "0", avi},
+       1,
+       "zandrop-cli: " + avi + " is not a WAV file\n"},
       {"missing file",
        {"replace", archive, "--row", "0", wav + "x"},
        1,
@@ -212,20 +237,45 @@ TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
 
   expectSuccess({"replace", archive, "--row", "2", wav, "--row", "0", wav});
   EXPECT_EQ(readFile(archive), ArchiveBuilder()
-                                   .entry("\x01IFFnew", 0)
+                                   .entry("\x01IFFnew!WAVE", 0)
                                    .empty()
-                                   .entry("XIFFtwo!", 4, 1000)
-                                   .entry("WIFFnew", 0)
+                                   .entry("XIFFtwo!WAVE", 4, 1000)
+                                   .entry("WIFFnew!WAVE", 0)
                                    .stop()
                                    .build());
   expectSuccess({"replace", archive, "--row", "1", text, "--mode", "ripper"});
   EXPECT_EQ(readFile(archive), ArchiveBuilder()
-                                   .entry("\x01IFFnew", 0)
+                                   .entry("\x01IFFnew!WAVE", 0)
                                    .empty()
                                    .entry("notes", 0)
-                                   .entry("WIFFnew", 0)
+                                   .entry("WIFFnew!WAVE", 0)
                                    .stop()
                                    .build());
+}
+
+// Another user's folder: replace names the folder it cannot write the new
+// archive into, and the archive stays as it was.
+TEST_F(WriteCommandsTest, ReplaceInAFolderTheUserCannotWriteNamesIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "folders have no permission bits here";
+#endif
+  const std::string archive = data_.write("DATA.HQR", canonicalArchive(true));
+  const std::string file = out_.write("new", "new");
+  // Another user must reach the program, the archive, the file and the captures.
+  for (const fs::path& folder : {scratch_.path(), out_.path()})
+    fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+  fs::permissions(data_.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  fs::permissions(archive, fs::perms::others_read, fs::perm_options::add);
+
+  const CliResult result = runCliAsNobody({"replace", archive, "--row", "0", file}, scratch_);
+  if (result.exitCode == -1) GTEST_SKIP() << "cannot run zandrop-cli as another user here";
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "zandrop-cli: Cannot create a file in " + data_.path().string() +
+                            " (Permission denied): the new archive is written beside the old "
+                            "one.\n");
+  EXPECT_EQ(readFile(archive), canonicalArchive(true));
+  EXPECT_EQ(listFolder(data_.path()), std::vector<std::string>{"DATA.HQR"});
 }
 
 TEST_F(WriteCommandsTest, HelpShowsTheWritingCommands) {

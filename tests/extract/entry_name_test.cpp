@@ -119,5 +119,28 @@ TEST(EntryNameTest, FolderWithSeparator) {
   }
 }
 
+// The folder a message names: a root keeps its separator, so that it still
+// names the root.
+TEST(EntryNameTest, FolderAsPath) {
+  struct Case {
+    std::string path;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {"a.vox", "."},         {"dir/a.vox", "dir"}, {"dir//a.vox", "dir"},
+      {"/x/y/a.vox", "/x/y"}, {"/a.vox", "/"},      {"//a.vox", "/"},
+  };
+#ifdef _WIN32
+  cases.insert(cases.end(), {{"C:\\a.vox", "C:\\"},
+                             {"C:\\x\\a.vox", "C:\\x"},
+                             {"C:/x/a.vox", "C:/x"},
+                             {"\\a.vox", "\\"}});
+#endif
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::folderAsPath(c.path), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace zandrop::test

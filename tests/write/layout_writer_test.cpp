@@ -83,15 +83,16 @@ TEST(LayoutWriterTest, AnEntryCopiedInStepsKeepsEveryByteInPlace) {
   std::string bytes(BackgroundWriteOut::kDefaultStep * 3 / 2 + 3, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>((i * 7 + i / 4093) % 251);
+  bytes.replace(0, 12, "RIFF....WAVE");
   dir.write("big.wav", bytes);
-  dir.write("after.wav", "tail");
+  dir.write("after.wav", "RIFFtailWAVE");
   packManifest(dir.folder() + "out",
                {"a", false, {{0, {}, {}, {}, "big.wav", 0x52}, {1, 3, 9, {}, "after.wav", {}}}},
                dir.folder());
   bytes[0] = 'R';
   const auto size = static_cast<std::int32_t>(bytes.size());
   const std::string expected =
-      ArchiveBuilder().entry(bytes, 0, size).entry("tail", 3, 9).stop().build();
+      ArchiveBuilder().entry(bytes, 0, size).entry("RIFFtailWAVE", 3, 9).stop().build();
   const std::string archive = readFile(dir.path() / "out");
   ASSERT_EQ(archive.size(), expected.size());
   // Too large to print: name the first byte that differs.

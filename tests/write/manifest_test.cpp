@@ -40,16 +40,54 @@ TEST(ManifestTest, ReadsBackWhatItWrites) {
   EXPECT_TRUE(readManifest(dir.folder() + "empty.json").entries.empty());
 }
 
-TEST(ManifestTest, OptionalFieldsStayUnsetAndUnknownKeysAreIgnored) {
+TEST(ManifestTest, OptionalFieldsStayUnset) {
   TempDir dir;
-  const std::string path = dir.write(
-      "m.json",
-      R"({"mode": "ripper", "note": [1, {"slot": -1}], "entries": [{"slot": 3, "file": "x", "by": "me"}]})");
+  const std::string path =
+      dir.write("m.json", R"({"mode": "ripper", "entries": [{"slot": 3, "file": "x"}]})");
   const Manifest manifest = readManifest(path);
   ASSERT_EQ(manifest.entries.size(), 1u);
   EXPECT_EQ(manifest.entries[0].slot, 3);
   EXPECT_FALSE(manifest.entries[0].type || manifest.entries[0].originalSize ||
                manifest.entries[0].storedSize || manifest.entries[0].leadByte);
+}
+
+// A mistyped key would otherwise be ignored, and the entry packed without
+// what it says: it is refused, with the known key it is closest to.
+TEST(ManifestTest, UnknownKeysAreRefusedWithTheKeyMeant) {
+  struct Case {
+    std::string text;
+    std::string problem;  // the whole message after the manifest's path
+  };
+  const std::vector<Case> cases = {
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a"},
+                                        {"slot": 1, "file": "b", "lead_bye": 0}]})",
+       R"(manifest entry 1: unknown key "lead_bye" (did you mean "lead_byte"?))"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "typ": 3}]})",
+       R"(manifest entry 0: unknown key "typ" (did you mean "type"?))"},
+      {R"({"mode": "voice", "entries": [{"Slot": 0, "file": "a"}]})",
+       R"(manifest entry 0: unknown key "Slot" (did you mean "slot"?))"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "orig": 3}]})",
+       R"(manifest entry 0: unknown key "orig" (did you mean "original_size"?))"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "by": "me"}]})",
+       R"(manifest entry 0: unknown key "by")"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "x\"y": 1}]})",
+       R"(manifest entry 0: unknown key "x\"y")"},
+      {R"({"mod": "voice", "entries": []})", R"(unknown key "mod" (did you mean "mode"?))"},
+      {R"({"mode": "voice", "entries": [], "comment": [{"slot": -1}]})",
+       R"(unknown key "comment")"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = dir.write("m.json", c.text);
+    try {
+      readManifest(path);
+      ADD_FAILURE() << "accepted";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::BadManifest);
+      EXPECT_EQ(std::string(failure.what()), path + ": " + c.problem);
+    }
+  }
 }
 
 TEST(ManifestTest, RefusesWhatDoesNotDescribeAnArchive) {

@@ -25,18 +25,17 @@ TEST(PackTest, ManifestEntriesKeepTheirHeadersUnlessTheFileWasEdited) {
   dir.write("same", "12345");
   dir.write("edited", "1234567");
   dir.write("packed", "abc");
-  dir.write("wav", "RIFFdata");
+  dir.write("wav", "RIFFdataWAVE");
   std::filesystem::create_directory(dir.path() / "sub");
   dir.write("sub/deep", "d");
   const Manifest manifest{
       "x",
-      false,
+      true,
       {
           {0, 0, 99, 5, "same", {}},      // type 0, unchanged size: original size kept
           {1, 0, 99, 5, "edited", {}},    // type 0, new size: original = stored
           {2, 3, 99, 5, "packed", {}},    // another type: original size kept
           {3, {}, {}, {}, "packed", {}},  // type 0, original = stored
-          {4, {}, {}, 8, "wav", 0x58},    // the lead byte replaces the "R"
           {6, 1, 1, 1, "sub/deep", {}},   // relative to the manifest's folder
           {7, 1, 1, 1, dir.folder() + "sub/deep", {}},  // or absolute
       }};
@@ -46,15 +45,20 @@ TEST(PackTest, ManifestEntriesKeepTheirHeadersUnlessTheFileWasEdited) {
                                               .entry("1234567", 0, 7)
                                               .entry("abc", 3, 99)
                                               .entry("abc", 0, 3)
-                                              .entry("XIFFdata", 0, 8)
+                                              .empty()
                                               .empty()
                                               .entry("d", 1, 1)
                                               .entry("d", 1, 1)
                                               .stop()
                                               .build());
-  // In a ripper manifest the file's bytes stay as they are.
+  // In a voice manifest the lead byte replaces the "R"; in a ripper manifest
+  // the file's bytes stay as they are.
+  packManifest(dir.folder() + "voice", {"x", false, {{0, {}, {}, 12, "wav", 0x58}}}, dir.folder());
+  EXPECT_EQ(readFile(dir.path() / "voice"),
+            ArchiveBuilder().entry("XIFFdataWAVE", 0, 12).stop().build());
   packManifest(dir.folder() + "ripper", {"x", true, {{0, {}, {}, {}, "wav", {}}}}, dir.folder());
-  EXPECT_EQ(readFile(dir.path() / "ripper"), ArchiveBuilder().entry("RIFFdata", 0).stop().build());
+  EXPECT_EQ(readFile(dir.path() / "ripper"),
+            ArchiveBuilder().entry("RIFFdataWAVE", 0).stop().build());
 }
 
 // A file that cannot be read leaves the output as it was and no temporary
@@ -69,6 +73,7 @@ TEST(PackTest, AFailedPackLeavesTheOutputAlone) {
   TempDir dir;
   dir.write("good", "good");
   dir.write("empty", "");
+  dir.write("avi", "RIFF....AVI ");
   const std::string missing = dir.folder() + "missing";
   const std::vector<Case> cases = {
       {"missing file",
@@ -83,6 +88,14 @@ TEST(PackTest, AFailedPackLeavesTheOutputAlone) {
        {"x", false, {{0, {}, {}, {}, "empty", 1}}},
        FailureKind::InputFailed,
        dir.folder() + "empty is empty"},
+      {"a voice manifest's file that is not a WAV file",
+       {"x", false, {{0, {}, {}, {}, "avi", 0x58}}},
+       FailureKind::NotAWav,
+       dir.folder() + "avi is not a WAV file"},
+      {"a voice manifest's file without a lead byte that is not a WAV file",
+       {"x", false, {{0, {}, {}, {}, "good", {}}}},
+       FailureKind::NotAWav,
+       dir.folder() + "good is not a WAV file"},
   };
   const std::string output = dir.write("out.vox", "the old archive");
   for (const auto& c : cases) {
@@ -95,10 +108,11 @@ TEST(PackTest, AFailedPackLeavesTheOutputAlone) {
       EXPECT_TRUE(std::string(failure.what()).starts_with(c.message)) << failure.what();
     }
     EXPECT_EQ(readFile(output), "the old archive");
-    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"empty", "good", "out.vox"}));
+    EXPECT_EQ(listFolder(dir.path()),
+              (std::vector<std::string>{"avi", "empty", "good", "out.vox"}));
   }
   EXPECT_THROW(packFiles(dir.folder() + "new.vox", {dir.folder() + "good", missing}), Failure);
-  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"empty", "good", "out.vox"}));
+  EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"avi", "empty", "good", "out.vox"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <filesystem>
@@ -44,14 +45,14 @@ TEST(ReplaceTest, ReplacedRowsTakeTheFileAndTheOthersKeepTheirEntries) {
            .entry("XIFFone", 7, 100)
            .empty()
            .entry("XIFFone", 7, 100)
-           .entry("XIFFnew!", 0)
+           .entry("XIFFnew!WAVE", 0)
            .stop()
            .build()},
       {"ripper: the file as it is, two rows at once",
        {{0, "new.wav"}, {1, "other"}},
        true,
        ArchiveBuilder()
-           .entry("RIFFnew!", 0)
+           .entry("RIFFnew!WAVE", 0)
            .empty()
            .entry("", 0)
            .entry("XYZ", 3, 50)
@@ -72,7 +73,7 @@ TEST(ReplaceTest, ReplacedRowsTakeTheFileAndTheOthersKeepTheirEntries) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const std::string archive = dir.write("a.vox", untidyArchive());
-    dir.write("new.wav", "RIFFnew!");
+    dir.write("new.wav", "RIFFnew!WAVE");
     dir.write("other", "");
     RowReplacements rows;
     for (const auto& [row, name] : c.rows) rows[row] = dir.folder() + name;
@@ -120,6 +121,18 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
        false,
        FailureKind::NotAWav,
        "<dir>text is not a WAV file"},
+      {"RIFF, but not WAVE",
+       sound,
+       {{0, "avi"}},
+       false,
+       FailureKind::NotAWav,
+       "<dir>avi is not a WAV file"},
+      {"shorter than the start of a WAV file",
+       sound,
+       {{0, "short"}},
+       false,
+       FailureKind::NotAWav,
+       "<dir>short is not a WAV file"},
       {"empty voice row",
        sound,
        {{1, "wav"}},
@@ -143,8 +156,10 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const std::string archive = dir.write("a.vox", c.archive);
-    dir.write("wav", "RIFF....");
+    dir.write("wav", "RIFF....WAVE");
     dir.write("text", "RIF");
+    dir.write("avi", "RIFF....AVI ");
+    dir.write("short", "RIFF....WAV");
     RowReplacements rows;
     for (const auto& [row, name] : c.rows) rows[row] = dir.folder() + name;
     try {
@@ -158,8 +173,43 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
       EXPECT_TRUE(std::string(failure.what()).starts_with(expected)) << failure.what();
     }
     EXPECT_EQ(readFile(archive), c.archive);
-    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a.vox", "text", "wav"}));
+    EXPECT_EQ(listFolder(dir.path()),
+              (std::vector<std::string>{"a.vox", "avi", "short", "text", "wav"}));
   }
+}
+
+// The new archive is made beside the old one: a folder that takes no new
+// files is named, also when a link from elsewhere leads to the archive.
+TEST(ReplaceTest, AFolderThatTakesNoNewFilesIsNamed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "folders have no permission bits here";
+#else
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write into any folder";
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const fs::path locked = dir.path() / "locked";
+  fs::create_directory(locked);
+  const std::string bytes = ArchiveBuilder().entry("a").stop().build();
+  const std::string archive = dir.write("locked/a.hqr", bytes);
+  const std::string file = dir.write("new", "new");
+  fs::create_symlink(archive, dir.path() / "link.hqr");
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
+  for (const std::string& replaced : {archive, dir.folder() + "link.hqr"}) {
+    SCOPED_TRACE(replaced);
+    try {
+      replaceRows(replaced, {{0, file}}, true);
+      ADD_FAILURE() << "replaced";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::CreateFailed);
+      EXPECT_EQ(std::string(failure.what()),
+                "Cannot create a file in " + dir.folder() +
+                    "locked (Permission denied): the new archive is written beside the old one.");
+    }
+    EXPECT_EQ(readFile(archive), bytes);
+    EXPECT_EQ(listFolder(locked), std::vector<std::string>{"a.hqr"});
+  }
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+#endif
 }
 
 // A row whose entry cannot be read is no obstacle when it is the one being
