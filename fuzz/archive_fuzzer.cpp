@@ -374,6 +374,17 @@ void removeFolderContents(const std::string& folder) {
 // Extracts every row with a manifest, as "extract --manifest" does, and packs
 // the manifest, as "pack --manifest" does. Skipped when an entry fails to
 // extract: then no manifest is written.
+// Whether the file starts as a WAV file does: "RIFF", 4 bytes, "WAVE".
+bool startsAsWav(const std::string& path) {
+  char start[12] = {};
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+  const std::size_t count = std::fread(start, 1, sizeof start, in);
+  std::fclose(in);
+  return count == sizeof start && std::memcmp(start, "RIFF", 4) == 0 &&
+         std::memcmp(start + 8, "WAVE", 4) == 0;
+}
+
 void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
   const std::string& folder = sharedScratch().tripFolder;
   std::uint32_t slot = 0;
@@ -384,10 +395,12 @@ void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
 
   const ExtractionTarget target{ripperMode, folder, "archive", ripperMode ? ".bin" : ".wav"};
   Manifest manifest{"archive", ripperMode, {}};
+  bool allWav = true;  // a voice manifest packs WAV files only
   try {
     for (const ListedEntry& row : rows) {
       const std::string path = extractEntryFile(archive, row.offset, row.header.storedSize,
                                                 static_cast<std::uint16_t>(row.slot + 1), target);
+      if (!ripperMode && !startsAsWav(path)) allWav = false;
       manifest.entries.push_back(
           describeExtractedEntry(archive, row.slot, row.offset, row.header, path, ripperMode));
     }
@@ -403,11 +416,13 @@ void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
   } catch (const Failure& failure) {
     // Slot 65535, reached without a stop slot, leaves no room for one.
     const bool lastSlotTaken = !rows.empty() && rows.back().slot == 65535;
-    expect(lastSlotTaken && failure.kind() == FailureKind::BadManifest,
+    expect((lastSlotTaken && failure.kind() == FailureKind::BadManifest) ||
+               (!allWav && failure.kind() == FailureKind::NotAWav),
            "packing an extraction's own manifest failed");
     removeFolderContents(folder);
     return;
   }
+  expect(allWav, "a voice manifest with a file that is no WAV file was packed");
   checkPacked(file, rows, packedPath);
   removeFolderContents(folder);
 }
