@@ -34,7 +34,7 @@ PY
   pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Zandrop v1\.02' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^Zandrop [0-9.]*$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
   done

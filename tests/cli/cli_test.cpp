@@ -232,7 +232,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(help.out.find("zandrop-cli extract ARCHIVE"), std::string::npos);
   const CliResult version = runCli({"--version"}, scratch_);
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "zandrop-cli 1.02\n");
+  EXPECT_EQ(version.out, "zandrop-cli " ZANDROP_VERSION "\n");
 }
 
 }  // namespace
