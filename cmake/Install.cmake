@@ -3,10 +3,18 @@ include(GNUInstallDirs)
 
 set(ZANDROP_APP_ID io.github.zandrop.Zandrop)
 
+# The data files that name the version (the manual pages and the AppStream
+# release) are made from their *.in templates, so that they carry the
+# project's version like the programs and the package do.
+set(ZANDROP_GENERATED_DATA_DIR ${PROJECT_BINARY_DIR}/data)
+foreach(file ${ZANDROP_APP_ID}.metainfo.xml zandrop.1 zandrop-cli.1)
+  configure_file(${PROJECT_SOURCE_DIR}/data/${file}.in ${ZANDROP_GENERATED_DATA_DIR}/${file} @ONLY)
+endforeach()
+
 install(TARGETS zandrop zandrop-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/${ZANDROP_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/data/${ZANDROP_APP_ID}.metainfo.xml
+install(FILES ${ZANDROP_GENERATED_DATA_DIR}/${ZANDROP_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The archive types; the desktop's mime and desktop databases pick them up
 # through their package triggers.
@@ -22,8 +30,8 @@ endforeach()
 foreach(page zandrop zandrop-cli)
   set(gzipped ${CMAKE_BINARY_DIR}/${page}.1.gz)
   add_custom_command(OUTPUT ${gzipped}
-                     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/data/${page}.1 > ${gzipped}
-                     DEPENDS ${PROJECT_SOURCE_DIR}/data/${page}.1 VERBATIM)
+                     COMMAND gzip -9nc ${ZANDROP_GENERATED_DATA_DIR}/${page}.1 > ${gzipped}
+                     DEPENDS ${ZANDROP_GENERATED_DATA_DIR}/${page}.1 VERBATIM)
   list(APPEND ZANDROP_MANPAGES ${gzipped})
 endforeach()
 add_custom_target(zandrop_manpages ALL DEPENDS ${ZANDROP_MANPAGES})

@@ -93,7 +93,7 @@ in_root env DISPLAY="$display" zandrop >"$root/zandrop.log" 2>&1 &
 zandrop_pid=$!
 title=""
 for _ in $(seq 50); do
-  title=$(DISPLAY=$display xdotool search --name '^Zandrop v' getwindowname 2>/dev/null || true)
+  title=$(DISPLAY=$display xdotool search --name '^Zandrop [0-9.]*$' getwindowname 2>/dev/null || true)
   [[ -n $title ]] && break
   sleep 0.2
 done

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
+#include <QStringList>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -44,14 +46,24 @@ int main(int argc, char** argv) {
   arguments.addPositionalArgument("ARCHIVE", "The archive to open at start.", "[ARCHIVE]");
   arguments.process(*application);  // --help and --version print and end here
 
+  // The window holds one archive. Of several, the first is opened and the
+  // others are named on stderr: whoever asked for archives gets a window with
+  // one of them rather than nothing, which is all a refusal would show when
+  // the program was started from a file manager.
+  const QStringList archives = arguments.positionalArguments();
+  if (archives.size() > 1) {
+    const QStringList ignored = archives.mid(1);
+    std::fprintf(stderr, "zandrop opens one archive at a time: %s %s not opened\n",
+                 qUtf8Printable(ignored.join(", ")), ignored.size() == 1 ? "was" : "were");
+  }
+
   // A file-size limit fails a write with a message instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication::setWindowIcon(QIcon(QPixmap(zandrop_icon)));
   zandrop::MainWindow window;
   window.show();
-  if (!arguments.positionalArguments().isEmpty())
-    window.openFromOutside(
-        QFileInfo(arguments.positionalArguments().constFirst()).absoluteFilePath());
+  if (!archives.isEmpty())
+    window.openFromOutside(QFileInfo(archives.constFirst()).absoluteFilePath());
   const int status = QApplication::exec();
   zandrop::closeSoundDevice();
   return status;

@@ -41,7 +41,8 @@ QFont windowFont() {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(*this) {
   setObjectName("mainWindow");
-  setWindowTitle("Zandrop v1.02 by the Zandrop developers (zandrop@example.org)");
+  // Short enough for the title bar at the window's fixed width.
+  setWindowTitle(QStringLiteral("Zandrop " ZANDROP_VERSION));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(windowFont());

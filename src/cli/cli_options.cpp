@@ -81,8 +81,13 @@ void takePackArguments(const std::vector<std::string>& positional, CliOptions& o
     throw UsageError("pack takes either files or --manifest MANIFEST, not both");
 }
 
-void takeRowFiles(const std::vector<std::pair<std::string, std::string>>& rowFiles,
-                  CliOptions& options) {
+// replace takes its files in "--row N FILE" pairs, so a second positional
+// argument is a file whose --row was left out rather than a second archive.
+void takeReplaceArguments(const std::vector<std::string>& positional,
+                          const std::vector<std::pair<std::string, std::string>>& rowFiles,
+                          CliOptions& options) {
+  if (positional.size() > 1) throw UsageError(positional[1] + " needs a --row N before it");
+  takeOneArchive("replace", positional, options);
   if (rowFiles.empty()) throw UsageError("replace needs at least one --row N FILE");
   for (const auto& [row, file] : rowFiles) {
     const std::uint32_t index = parseRowIndex(row, row);
@@ -180,6 +185,7 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
   } else if (extract->parsed()) {
     options.command = CliCommand::Extract;
     takeOneArchive("extract", positional, options);
+    options.extensionGiven = extract->count("--ext") > 0;
     try {
       checkSuffix(options.extension);
     } catch (const Failure& failure) {
@@ -192,8 +198,7 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
     takePackArguments(positional, options);
   } else if (replace->parsed()) {
     options.command = CliCommand::Replace;
-    takeOneArchive("replace", positional, options);
-    takeRowFiles(rowFiles, options);
+    takeReplaceArguments(positional, rowFiles, options);
   } else {
     throw UsageError("no command given");
   }

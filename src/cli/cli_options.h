@@ -20,6 +20,7 @@ struct CliOptions {
   std::string outputFolder = ".";  // extract
   std::optional<bool> ripperMode;  // extract, replace; unset: from the archive's name
   std::string extension = ".___";  // extract, ripper mode
+  bool extensionGiven = false;     // extract: --ext was on the command line
   std::optional<std::vector<std::uint32_t>> rows;  // extract; ascending, no repeats
   bool writeManifest = false;                      // extract
   std::optional<std::string> manifestPath;         // pack

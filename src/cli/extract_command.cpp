@@ -98,6 +98,12 @@ int runExtract(const CliOptions& options) {
     return kExitUsage;
   }
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
+  // Voice mode always writes .wav files; an --ext that would be ignored
+  // silently is pointed out, and the run goes on as asked.
+  if (options.extensionGiven && !ripperMode)
+    reportError("--ext applies in ripper mode only; " + options.archivePath +
+                " is extracted in voice mode" +
+                (options.ripperMode ? " (as --mode voice asks)" : " (add --mode ripper)"));
   const ExtractionTarget target{ripperMode, platform::folderWithSeparator(options.outputFolder),
                                 options.archivePath, modeSuffix(ripperMode, options.extension)};
   Manifest manifest{platform::archiveFileName(options.archivePath), ripperMode, {}};

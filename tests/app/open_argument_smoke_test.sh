@@ -1,8 +1,9 @@
 #!/bin/sh
-# Starts the desktop program as a file manager would, with an archive named
-# on its command line, in a virtual X server; clicks "Extract all" at its
-# place and passes when every entry was written. The output folder is the
-# one remembered in the program's settings, which the test writes first.
+# Starts the desktop program with archives named on its command line, in a
+# virtual X server; clicks "Extract all" at its place and passes when every
+# entry of the first archive was written and the second archive was named on
+# stderr as not opened. The output folder is the one remembered in the
+# program's settings, which the test writes first.
 # Usage: open_argument_smoke_test.sh PROGRAM
 set -u
 
@@ -29,11 +30,11 @@ for i, payload in enumerate(payloads):
 slots = [slots[0], 0, slots[1], slots[2], pos]
 open(sys.argv[1], "wb").write(struct.pack("<5i", *slots) + entries)
 PY
-  XDG_CONFIG_HOME="$work/config" "$program" "$work/SPEECH.VOX" &
+  XDG_CONFIG_HOME="$work/config" "$program" "$work/SPEECH.VOX" "$work/OTHER.HQR" 2>"$work/stderr" &
   pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Zandrop v1\.02' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^Zandrop [0-9.]*$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
   done
@@ -57,7 +58,10 @@ PY
   fi
   [ "$(head -c 8 "$work/out/SPEECH.VOX_1.wav")" = "RIFF one" ] ||
     { echo "SPEECH.VOX_1.wav lacks its RIFF lead" >&2; exit 1; }
-  echo "zandrop ARCHIVE listed the entries: Extract all wrote $written"
+  not_opened="zandrop opens one archive at a time: $work/OTHER.HQR was not opened"
+  grep -qxF "$not_opened" "$work/stderr" ||
+    { echo "stderr lacks \"$not_opened\":" >&2; cat "$work/stderr" >&2; exit 1; }
+  echo "zandrop ARCHIVE OTHER listed the first archive's entries: Extract all wrote $written"
   exit 0
 fi
 

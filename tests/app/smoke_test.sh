@@ -43,7 +43,7 @@ if [ "${1:-}" = "--inside" ]; then
   window=""
   tries=0
   while [ "$tries" -lt 100 ]; do
-    window=$(xdotool search --onlyvisible --name '^Zandrop v1\.02' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^Zandrop [0-9.]*$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || break # the program ended early
     sleep 0.1
@@ -51,7 +51,7 @@ if [ "${1:-}" = "--inside" ]; then
   done
   if [ -z "$window" ]; then
     if kill -0 "$pid" 2>/dev/null; then
-      echo "no window named 'Zandrop v1.02...' within 10 s" >&2
+      echo "no window named 'Zandrop VERSION' within 10 s" >&2
       kill "$pid"
     else
       echo "the program ended before its window appeared" >&2

@@ -60,7 +60,7 @@ void WindowLayoutTest::startState() {
   QCOMPARE(driver_->text("archivePathEdit"), QString());
   QVERIFY(!driver_->control<QLineEdit>("archivePathEdit")->isEnabled());
   QVERIFY(!driver_->control<QLineEdit>("outputFolderEdit")->isEnabled());
-  QVERIFY(driver_->window().windowTitle().startsWith("Zandrop v1.02"));
+  QCOMPARE(driver_->window().windowTitle(), QString("Zandrop " ZANDROP_VERSION));
   QCOMPARE(driver_->window().size(), QSize(487, 250));
   // It fits the 800 x 600 screen and keeps its place.
   QCOMPARE(driver_->window().geometry().topLeft(), QPoint(209, 146));

@@ -81,15 +81,21 @@ TEST_F(CliTest, ModeFollowsTheArchiveNameUnlessGiven) {
     std::vector<std::string> options;
     std::string expectedFile;
     std::string expectedBytes;
+    std::string extensionIgnoredHint;  // empty: nothing on stderr
   };
   const std::vector<Case> cases = {
-      {"a.hqr", {}, "a.hqr_1.___", "XIFFone"},
-      {"a.hqr", {"--ext", "txt"}, "a.hqr_1txt", "XIFFone"},
-      {"a.hqr", {"--ext="}, "a.hqr_1", "XIFFone"},
-      {"a.hqr", {"--mode", "voice", "--ext", ".x"}, "a.hqr_1.wav", "RIFFone"},
-      {"B.Vox", {}, "B.Vox_1.wav", "RIFFone"},
-      {"B.Vox", {"--mode=ripper", "--ext", ".raw"}, "B.Vox_1.raw", "XIFFone"},
-      {"SOUND.VOX.BAK", {}, "SOUND.VOX.BAK_1.___", "XIFFone"},
+      {"a.hqr", {}, "a.hqr_1.___", "XIFFone", ""},
+      {"a.hqr", {"--ext", "txt"}, "a.hqr_1txt", "XIFFone", ""},
+      {"a.hqr", {"--ext="}, "a.hqr_1", "XIFFone", ""},
+      {"a.hqr",
+       {"--mode", "voice", "--ext", ".x"},
+       "a.hqr_1.wav",
+       "RIFFone",
+       "as --mode voice asks"},
+      {"B.Vox", {}, "B.Vox_1.wav", "RIFFone", ""},
+      {"B.Vox", {"--ext", ".bin"}, "B.Vox_1.wav", "RIFFone", "add --mode ripper"},
+      {"B.Vox", {"--mode=ripper", "--ext", ".raw"}, "B.Vox_1.raw", "XIFFone", ""},
+      {"SOUND.VOX.BAK", {}, "SOUND.VOX.BAK_1.___", "XIFFone", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + ::testing::PrintToString(c.options));
@@ -102,6 +108,12 @@ TEST_F(CliTest, ModeFollowsTheArchiveNameUnlessGiven) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(listFolder(out.path()), std::vector<std::string>{c.expectedFile});
     EXPECT_EQ(readFile(out.path() / c.expectedFile), c.expectedBytes);
+    // An --ext that voice mode ignores is pointed out, and the run goes on.
+    EXPECT_EQ(result.err, c.extensionIgnoredHint.empty()
+                              ? ""
+                              : "zandrop-cli: --ext applies in ripper mode only; " + archive +
+                                    " is extracted in voice mode (" + c.extensionIgnoredHint +
+                                    ")\n");
   }
 }
 
@@ -220,7 +232,7 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(help.out.find("zandrop-cli extract ARCHIVE"), std::string::npos);
   const CliResult version = runCli({"--version"}, scratch_);
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "zandrop-cli 1.02\n");
+  EXPECT_EQ(version.out, "zandrop-cli " ZANDROP_VERSION "\n");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, unpacks it into a scratch
-# root and runs the installed zandrop-cli from there.
+# root and runs the installed programs from there: the package, both
+# programs, the manual pages and the AppStream release all name VERSION.
+# Usage: package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
+expected=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -25,6 +28,22 @@ for file in usr/bin/zandrop usr/bin/zandrop-cli \
             usr/share/mime/packages/io.github.zandrop.Zandrop.xml; do
   [[ -e $scratch/root/$file ]] || { echo "package lacks /$file" >&2; exit 1; }
 done
-version=$("$scratch/root/usr/bin/zandrop-cli" --version)
-[[ $version == "zandrop-cli 1.02" ]] || { echo "unexpected version: $version" >&2; exit 1; }
-echo "$version from $(basename "$deb")"
+
+# Every place that names a version names the same one.
+same_version() {
+  [[ $2 == "$3" ]] || { echo "$1 says \"$2\", expected \"$3\"" >&2; exit 1; }
+}
+root=$scratch/root
+same_version "the package" "$(dpkg-deb -f "$deb" Version)" "$expected"
+same_version "zandrop-cli --version" "$("$root/usr/bin/zandrop-cli" --version)" \
+  "zandrop-cli $expected"
+same_version "zandrop --version" "$("$root/usr/bin/zandrop" --version)" "zandrop $expected"
+# A manual page's .TH line: its fourth field, such as "zandrop 1.0.2".
+for page in zandrop zandrop-cli; do
+  same_version "$page(1)" "$(gzip -dc "$root/usr/share/man/man1/$page.1.gz" |
+    sed -n '1s/^\.TH [^"]*"[^"]*" "\([^"]*\)".*/\1/p')" "$page $expected"
+done
+release=$(grep -o '<release version="[^"]*"' \
+  "$root/usr/share/metainfo/io.github.zandrop.Zandrop.metainfo.xml")
+same_version "the AppStream release" "$release" "<release version=\"$expected\""
+echo "zandrop $expected from $(basename "$deb")"

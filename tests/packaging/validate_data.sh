@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The desktop entry and the metainfo pass their validators without a remark,
 # and the archive types build into a mime database that knows their names.
+# Usage: validate_data.sh DATA GENERATED_DATA (the metainfo made from its
+# template in the build tree)
 set -euo pipefail
 data=$1
+generated=$2
 desktop-file-validate "$data/io.github.zandrop.Zandrop.desktop"
-appstreamcli validate --no-net "$data/io.github.zandrop.Zandrop.metainfo.xml"
+appstreamcli validate --no-net "$generated/io.github.zandrop.Zandrop.metainfo.xml"
 
 mime=$(mktemp -d)
 trap 'rm -rf "$mime"' EXIT
