@@ -1,18 +1,16 @@
 #include "app/error_box.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMessageBox>
 
+#include "app/file_system_path.h"
 #include "session/window_texts.h"
 
 namespace zandrop {
 
 QString applicationTitle() {
-  return QFile::decodeName(
-      zandrop::applicationTitle(
-          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString())
-          .c_str());
+  return shownText(
+      zandrop::applicationTitle(fileSystemPath(QCoreApplication::applicationFilePath())));
 }
 
 void showErrorBox(QWidget* owner, const QString& text) {

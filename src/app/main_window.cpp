@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,9 +85,7 @@ void MainWindow::connectCommand(QPushButton* button, Command command) {
   connect(button, &QPushButton::clicked, this, [this, command] { session_.run(command); });
 }
 
-QString MainWindow::outputFolder() const {
-  return QFile::decodeName(session_.outputFolder().c_str());
-}
+QString MainWindow::outputFolder() const { return shownText(session_.outputFolder()); }
 
 void MainWindow::setOutputFolder(const QString& folder) {
   session_.setOutputFolder(fileSystemPath(folder));

@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "platform/file.h"
 #include "platform/user_folders.h"
 
 namespace zandrop::platform {
 
 namespace {
-
-bool isFolderAt(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // The template mkdtemp fills in: TMPDIR when it names something, else /tmp.
 std::string temporaryFolderTemplate() {
@@ -54,7 +50,7 @@ bool pathExists(const std::string& path) {
 
 bool isWritableFolder(const std::string& path) {
   // Making a file takes search permission on the folder as well as write.
-  return isFolderAt(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+  return isFolder(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 void removeFile(const std::string& path) noexcept { ::unlink(path.c_str()); }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "base/failure.h"
+#include "platform/file.h"
 #include "platform/user_folders.h"
 #include "platform/windows_text.h"
 
@@ -19,10 +20,6 @@ std::atomic<unsigned long> nextSerial{0};
 
 DWORD attributesOf(const std::wstring& path) {
   return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
-}
-
-bool isFolderAttribute(DWORD attributes) {
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string withSeparator(const std::string& folder) {
@@ -99,9 +96,7 @@ bool pathExists(const std::string& path) {
   return !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || leadsSomewhere(widePath);
 }
 
-bool isWritableFolder(const std::string& path) {
-  return isFolderAttribute(attributesOf(wideFromUtf8(path))) && takesProbeFile(path);
-}
+bool isWritableFolder(const std::string& path) { return isFolder(path) && takesProbeFile(path); }
 
 void removeFile(const std::string& path) noexcept {
   const std::wstring widePath = wideFromUtf8(path);

@@ -87,15 +87,7 @@ class SelectFileTest : public QObject {
 
 void SelectFileTest::listsEntryFields() {
   TempDir dir;
-  ArchiveBuilder builder;
-  builder.entry("abc", 7, 1000)
-      .empty()
-      .entry("hello", 65535, 5)
-      .raw(0xFFFFFFF0)  // a negative offset: the header reads as zeros
-      .entryWithStoredSize("xy", -5)
-      .raw(0x7FFFFFF0)  // past the end: the header reads as zeros
-      .stop()
-      .entry("after the stop slot");
+  const ArchiveBuilder builder = entriesOfEveryKind();
   const std::string archive = builder.build();
   const QString path = Q(dir.write("SOUND.VOX", archive));
 

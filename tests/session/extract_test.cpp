@@ -92,22 +92,14 @@ TEST(ExtractCommandTest, CancelEndsExtractAllAfterAnUnbrokenRun) {
   rig.open(kArchiveName, archiveOf(payloads));
   const fs::path firstFile = rig.out.path() / entryFile(1, ".wav");
   // Cancel is pressed once the first file is there.
-  bool pressed = false;
-  bool cancelShown = false;
-  std::optional<ControlStates> during;
-  rig.view.onInput = [&] {
-    if (pressed || !fs::exists(firstFile)) return;
-    pressed = true;
-    cancelShown = rig.view.cancelShown;
-    during = rig.view.controls;
-    rig.session.requestCancel();
-  };
+  std::optional<SessionRig::CancelPress> pressed;
+  rig.cancelOnceWhen([&] { return fs::exists(firstFile); }, pressed);
 
   rig.session.run(Command::ExtractAll);
 
-  ASSERT_TRUE(pressed) << "Extract all ended before Cancel could be pressed";
-  EXPECT_TRUE(cancelShown);
-  EXPECT_EQ(during, kBusyControls);
+  ASSERT_TRUE(pressed.has_value()) << "Extract all ended before Cancel could be pressed";
+  EXPECT_TRUE(pressed->cancelShown);
+  EXPECT_EQ(pressed->controls, kBusyControls);
   const FileMap written = rig.outFiles();
   const int count = static_cast<int>(written.size());
   EXPECT_GE(count, 1);
@@ -124,9 +116,9 @@ TEST(ExtractCommandTest, CancelEndsExtractAllAfterAnUnbrokenRun) {
   // The next run is not stopped by the last one's Cancel: it gets as far as
   // its own.
   for (const std::string& name : listFolder(rig.out.path())) fs::remove(rig.out.path() / name);
-  pressed = false;
+  pressed.reset();
   rig.session.run(Command::ExtractAll);
-  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(pressed.has_value());
   EXPECT_GE(rig.outFiles().size(), 1u);
 }
 

@@ -19,15 +19,7 @@ using Strings = std::vector<std::string>;
 
 TEST(LoadCommandTest, ListsEveryEntryAsNumbers) {
   SessionRig rig;
-  ArchiveBuilder builder;
-  builder.entry("abc", 7, 1000)
-      .empty()
-      .entry("hello", 65535, 5)
-      .raw(0xFFFFFFF0)  // a negative offset: the header reads as zeros
-      .entryWithStoredSize("xy", -5)
-      .raw(0x7FFFFFF0)  // past the end: the header reads as zeros
-      .stop()
-      .entry("after the stop slot");
+  const ArchiveBuilder builder = entriesOfEveryKind();
   const std::string path = rig.archives.write("SOUND.VOX", builder.build());
   rig.session.setRipperMode(true);
   rig.view.selection = {0};
@@ -175,22 +167,14 @@ TEST(LoadCommandTest, CancelKeepsTheRowsReadSoFar) {
   SessionRig rig;
   rig.view.archiveAnswers.push_back(rig.archives.write("BIG.VOX", slowListing(kEntries)));
   // Cancel is pressed as soon as a row has been read.
-  bool pressed = false;
-  bool cancelShown = false;
-  std::optional<ControlStates> during;
-  rig.view.onInput = [&] {
-    if (pressed || rig.session.rows().empty()) return;
-    pressed = true;
-    cancelShown = rig.view.cancelShown;
-    during = rig.view.controls;
-    rig.session.requestCancel();
-  };
+  std::optional<SessionRig::CancelPress> pressed;
+  rig.cancelOnceWhen([&] { return !rig.session.rows().empty(); }, pressed);
 
   rig.session.run(Command::SelectFile);
 
-  ASSERT_TRUE(pressed) << "the load ended before Cancel could be pressed";
-  EXPECT_TRUE(cancelShown);
-  EXPECT_EQ(during, kBusyControls);
+  ASSERT_TRUE(pressed.has_value()) << "the load ended before Cancel could be pressed";
+  EXPECT_TRUE(pressed->cancelShown);
+  EXPECT_EQ(pressed->controls, kBusyControls);
   const std::size_t rows = rig.view.rows.size();
   EXPECT_GE(rows, 1u);
   EXPECT_LT(rows, kEntries);

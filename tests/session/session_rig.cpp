@@ -108,6 +108,14 @@ std::string SessionRig::open(const std::string& name, const std::string& bytes) 
   return path;
 }
 
+void SessionRig::cancelOnceWhen(std::function<bool()> ready, std::optional<CancelPress>& pressed) {
+  view.onInput = [this, ready = std::move(ready), &pressed] {
+    if (pressed || !ready()) return;
+    pressed = CancelPress{view.cancelShown, view.controls};
+    session.requestCancel();
+  };
+}
+
 std::string SessionRig::outputPath(const std::string& archiveName, int number,
                                    const std::string& suffix) const {
   return out.folder() + archiveName + "_" + std::to_string(number) + suffix;

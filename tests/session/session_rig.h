@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +82,15 @@ struct SessionRig {
   std::string outputPath(const std::string& archiveName, int number,
                          const std::string& suffix) const;
   FileMap outFiles() const { return readFolder(out.path()); }
+
+  // What the window showed when Cancel was pressed; nothing when it never was.
+  struct CancelPress {
+    bool cancelShown = false;
+    ControlStates controls;
+  };
+  // Presses Cancel once, from the window's input handling, as soon as
+  // ready() holds, and notes in pressed what the window showed then.
+  void cancelOnceWhen(std::function<bool()> ready, std::optional<CancelPress>& pressed);
 };
 
 }  // namespace zandrop::test

@@ -97,6 +97,19 @@ std::string makeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate
   return wav;
 }
 
+ArchiveBuilder entriesOfEveryKind() {
+  ArchiveBuilder builder;
+  builder.entry("abc", 7, 1000)
+      .empty()
+      .entry("hello", 65535, 5)
+      .raw(0xFFFFFFF0)  // a negative offset: the header reads as zeros
+      .entryWithStoredSize("xy", -5)
+      .raw(0x7FFFFFF0)  // past the end: the header reads as zeros
+      .stop()
+      .entry("after the stop slot");
+  return builder;
+}
+
 std::string asStored(std::string wav) {
   wav[0] = 'X';
   return wav;

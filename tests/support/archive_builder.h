@@ -43,6 +43,12 @@ class ArchiveBuilder {
   std::vector<TestEntry> entries_;
 };
 
+// A table with every kind of row a list shows: entries with their headers,
+// an empty slot, headers at a negative offset and past the end (read as
+// zeros), a negative stored size, and an entry after the stop slot that is
+// never listed.
+ArchiveBuilder entriesOfEveryKind();
+
 // Little-endian encoders for hand-made bytes.
 std::string le32(std::uint32_t value);
 std::string le16(std::uint16_t value);

@@ -51,6 +51,18 @@ TEST(ManifestTest, OptionalFieldsStayUnset) {
                manifest.entries[0].storedSize || manifest.entries[0].leadByte);
 }
 
+// The message a manifest that does not describe an archive is refused with;
+// "accepted" when it is read, and a failure of another kind fails the test.
+std::string refusalOf(const std::string& path) {
+  try {
+    readManifest(path);
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::BadManifest);
+    return failure.what();
+  }
+  return "accepted";
+}
+
 // A mistyped key would otherwise be ignored, and the entry packed without
 // what it says: it is refused, with the known key it is closest to.
 TEST(ManifestTest, UnknownKeysAreRefusedWithTheKeyMeant) {
@@ -80,13 +92,7 @@ TEST(ManifestTest, UnknownKeysAreRefusedWithTheKeyMeant) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const std::string path = dir.write("m.json", c.text);
-    try {
-      readManifest(path);
-      ADD_FAILURE() << "accepted";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::BadManifest);
-      EXPECT_EQ(std::string(failure.what()), path + ": " + c.problem);
-    }
+    EXPECT_EQ(refusalOf(path), path + ": " + c.problem);
   }
 }
 
@@ -125,15 +131,9 @@ TEST(ManifestTest, RefusesWhatDoesNotDescribeAnArchive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const std::string path = dir.write("m.json", c.text);
-    try {
-      readManifest(path);
-      ADD_FAILURE() << "accepted";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.kind(), FailureKind::BadManifest);
-      const std::string message = failure.what();
-      EXPECT_TRUE(message.starts_with(path + ": ")) << message;
-      EXPECT_NE(message.find(c.problem), std::string::npos) << message;
-    }
+    const std::string message = refusalOf(path);
+    EXPECT_TRUE(message.starts_with(path + ": ")) << message;
+    EXPECT_NE(message.find(c.problem), std::string::npos) << message;
   }
 }
 
