@@ -44,6 +44,9 @@ void WindowSession::loadArchive(const std::string& path) {
   view_.rememberFolder(RememberedFolder::Archive, folder);
   ripperMode_ = ripperModeForArchive(path);
   view_.showRipperMode(ripperMode_);
+  // The commands that read the archive come on, and those on rows wait
+  // for a selection in the new list.
+  updateControls();
 }
 
 void WindowSession::loadEntryList(Archive& archive) {
@@ -84,8 +87,9 @@ void WindowSession::loadEntryList(Archive& archive) {
 bool WindowSession::listStillMatches(Archive& archive) {
   if (platform::identityOf(archive.file()) == listedIdentity_) return true;
   loadEntryList(archive);
-  showError(archivePath_ +
-            " changed since it was listed. The list has been read again; select the entries again.");
+  showError(
+      archivePath_ +
+      " changed since it was listed. The list has been read again; select the entries again.");
   return false;
 }
 

@@ -81,16 +81,20 @@ void WindowSession::runCommand(const std::function<void()>& command) {
 }
 
 ControlStates WindowSession::controlStates() const {
+  // A command that would do nothing is off: those that read the archive
+  // need one, those that use the selected rows need a selection.
   const bool idle = !busy();
+  const bool archiveOpen = !archivePath_.empty();
+  const std::size_t selected = view_.selectedRowCount();
   ControlStates states;
   states.busy = !idle;
   states.selectFile = idle;
   states.chooseOutputFolder = idle;
-  states.extractAll = idle;
-  states.extractSelected = idle;
-  states.play = idle;
-  states.runFile = idle;
-  states.replace = idle && view_.selectedRowCount() == 1;
+  states.extractAll = idle && archiveOpen;
+  states.extractSelected = idle && archiveOpen && selected > 0;
+  states.play = states.extractSelected;
+  states.runFile = states.extractSelected;
+  states.replace = idle && archiveOpen && selected == 1;
   return states;
 }
 

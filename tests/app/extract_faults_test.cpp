@@ -60,7 +60,7 @@ void ExtractFaultsTest::failingEntryEndsExtractAllAndKeepsItsOldFile() {
                                             {entryFile(3, ".wav"), voice(payloads[2])},
                                             {entryFile(4, ".wav"), olderFourth}}));
   QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 4"));
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithoutRows);
 }
 
 void ExtractFaultsTest::lockedArchiveIsReported() {
@@ -81,7 +81,7 @@ void ExtractFaultsTest::lockedArchiveIsReported() {
     const QStringList boxes = run(command);
     QCOMPARE(boxes, QStringList{expected});
     COMPARE_FILES(readFolder(out()), FileMap());
-    QCOMPARE(driver_->controlStates(), kStatesAtRest);
+    QCOMPARE(driver_->controlStates(), kStatesAtRestWithRows);
   }
   holder.closeWriteChannel();
   QVERIFY(holder.waitForFinished(5000));
@@ -98,7 +98,7 @@ void ExtractFaultsTest::missingOutputFolderIsReported() {
                       " (No such file or directory)."))});
   COMPARE_FILES(readFolder(out()), FileMap());
   QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 1"));
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithoutRows);
 }
 
 void ExtractFaultsTest::outputFolderRemovedDuringExtractAll() {
@@ -122,7 +122,7 @@ void ExtractFaultsTest::outputFolderRemovedDuringExtractAll() {
                                                      failed + " (No such file or directory).")));
   QVERIFY(!fs::exists(folder));
   COMPARE_FILES(readFolder(out()), FileMap());
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithoutRows);
 }
 
 void ExtractFaultsTest::archiveCutShortAfterListing() {
@@ -173,7 +173,7 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
                                             {entryFile(2, ".wav"), voice(payloads[1])},
                                             {entryFile(3, ".wav"), voice(payloads[2])},
                                             {entryFile(4, ".wav"), older}}));
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithRows);
 }
 
 void ExtractFaultsTest::failedRowsEndWithOneBox_data() {
@@ -220,7 +220,7 @@ void ExtractFaultsTest::failedRowsEndWithOneBox() {
     expected[entryFile(row, ".wav")] = voice(payloads[static_cast<std::size_t>(row)]);
   COMPARE_FILES(readFolder(out()), expected);
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithRows);
 }
 
 void ExtractFaultsTest::archiveDeletedAfterListing() {
@@ -233,7 +233,7 @@ void ExtractFaultsTest::archiveDeletedAfterListing() {
     QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
                         "Cannot open file " + path + " (No such file or directory)."))});
     COMPARE_FILES(readFolder(out()), FileMap());
-    QCOMPARE(driver_->controlStates(), kStatesAtRest);
+    QCOMPARE(driver_->controlStates(), kStatesAtRestWithRows);
   }
 }
 
@@ -278,7 +278,7 @@ void ExtractFaultsTest::extensionWithSlash() {
   COMPARE_FILES(readFolder(folder), expected);
   QCOMPARE(names(out()), QStringList{"out"});
   QCOMPARE(names(archiveDir_->path()), QStringList{QString::fromStdString(kArchiveName)});
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithRows);
 }
 
 }  // namespace zandrop::test

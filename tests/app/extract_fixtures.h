@@ -90,11 +90,25 @@ inline const QStringList kStatesWhileRunning = {
     "cancelButton enabled",           "stopCurrentButton enabled", "stopAllButton enabled",
     "ripperModeBox enabled",          "extensionEdit enabled",     "cancelButton shown"};
 
-inline const QStringList kStatesAtRest = {
+// At rest, with an archive open: the commands on rows are on while rows are
+// selected.
+inline const QStringList kStatesAtRestWithRows = {
     "selectFileButton enabled",      "extractAllButton enabled",  "outputFolderButton enabled",
     "extractSelectedButton enabled", "playButton enabled",        "runFileButton enabled",
     "cancelButton enabled",          "stopCurrentButton enabled", "stopAllButton enabled",
     "ripperModeBox enabled",         "extensionEdit enabled",     "cancelButton hidden"};
+
+inline const QStringList kStatesAtRestWithoutRows = {
+    "selectFileButton enabled",       "extractAllButton enabled",  "outputFolderButton enabled",
+    "extractSelectedButton disabled", "playButton disabled",       "runFileButton disabled",
+    "cancelButton enabled",           "stopCurrentButton enabled", "stopAllButton enabled",
+    "ripperModeBox enabled",          "extensionEdit enabled",     "cancelButton hidden"};
+
+inline const QStringList kStatesWithoutArchive = {
+    "selectFileButton enabled",       "extractAllButton disabled", "outputFolderButton enabled",
+    "extractSelectedButton disabled", "playButton disabled",       "runFileButton disabled",
+    "cancelButton enabled",           "stopCurrentButton enabled", "stopAllButton enabled",
+    "ripperModeBox enabled",          "extensionEdit enabled",     "cancelButton hidden"};
 
 enum class Command { ExtractAll, ExtractSelected };
 

@@ -28,6 +28,7 @@ struct QuietCase {
   FileMap before;       // files in the output folder before the command
   FileMap after;        // ... and after it
   QString status;       // the status line afterwards
+  QStringList states;   // the controls' states afterwards
 };
 
 }  // namespace
@@ -73,7 +74,7 @@ void ExtractTest::extractAllNumbersBySlotAndSelectedByRow() {
                                             {entryFile(3, ".wav"), voice(second)}}));
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QCOMPARE(boxes, QStringList());
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithRows);
 }
 
 void ExtractTest::windowWritesWhatTheCliWrites_data() {
@@ -172,7 +173,7 @@ void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
     expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
   COMPARE_FILES(written, expected);
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), kStatesAtRestWithoutRows);
   QCOMPARE(boxes, QStringList());
   // The focus is back on the button, not passed on to the extension box.
   QCOMPARE(driver_->focusedControl(), QString("extractAllButton"));
@@ -183,16 +184,18 @@ void ExtractTest::quietEndings_data() {
   QTest::addColumn<QuietCase>("testCase");
   const std::vector<std::string> payloads = smallPayloads(3);
   const std::string noEntries = ArchiveBuilder().empty().stop().build();
+  // A command that would do nothing is off and takes no click.
   QTest::newRow("selected: no row selected")
-      << QuietCase{Command::ExtractSelected, archiveOf(payloads), {}, {}, {}, "Done..."};
-  QTest::newRow("selected: empty list")
-      << QuietCase{Command::ExtractSelected, noEntries, {}, {}, {}, "Done..."};
+      << QuietCase{Command::ExtractSelected, archiveOf(payloads), {}, {}, {}, "untouched",
+                   kStatesAtRestWithoutRows};
+  QTest::newRow("selected: empty list") << QuietCase{
+      Command::ExtractSelected, noEntries, {}, {}, {}, "untouched", kStatesAtRestWithoutRows};
   QTest::newRow("all: empty list")
-      << QuietCase{Command::ExtractAll, noEntries, {}, {}, {}, "Done..."};
+      << QuietCase{Command::ExtractAll, noEntries, {}, {}, {}, "Done...", kStatesAtRestWithoutRows};
   QTest::newRow("selected: no archive chosen")
-      << QuietCase{Command::ExtractSelected, {}, {}, {}, {}, "untouched"};
+      << QuietCase{Command::ExtractSelected, {}, {}, {}, {}, "untouched", kStatesWithoutArchive};
   QTest::newRow("all: no archive chosen")
-      << QuietCase{Command::ExtractAll, {}, {}, {}, {}, "untouched"};
+      << QuietCase{Command::ExtractAll, {}, {}, {}, {}, "untouched", kStatesWithoutArchive};
 }
 
 void ExtractTest::quietEndings() {
@@ -206,7 +209,7 @@ void ExtractTest::quietEndings() {
   QCOMPARE(boxes, QStringList());
   COMPARE_FILES(readFolder(out()), testCase.after);
   QCOMPARE(driver_->text("statusLabel"), testCase.status);
-  QCOMPARE(driver_->controlStates(), kStatesAtRest);
+  QCOMPARE(driver_->controlStates(), testCase.states);
 }
 
 void ExtractTest::closingStopsExtractAll() {

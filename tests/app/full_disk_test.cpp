@@ -77,7 +77,7 @@ void FullDiskTest::filesAreWholeOrAbsent() {
     expected[name.toStdString()] = voice(payloads[static_cast<std::size_t>(index)]);
   }
   COMPARE_FILES(readFolder(out), expected);
-  QCOMPARE(driver.controlStates(), kStatesAtRest);
+  QCOMPARE(driver.controlStates(), kStatesAtRestWithRows);
 }
 
 }  // namespace zandrop::test

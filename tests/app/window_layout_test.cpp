@@ -40,7 +40,11 @@ class WindowLayoutTest : public QObject {
   void textsFitTheirControls();
 
  private:
+  // An archive open with one row selected: every command is on.
+  void openWithOneRowSelected();
+
   std::unique_ptr<WindowDriver> driver_;
+  TempDir archives_;
 };
 
 void WindowLayoutTest::startState() {
@@ -158,7 +162,13 @@ void WindowLayoutTest::listColumns() {
   QVERIFY(!list->header()->sectionsClickable());
 }
 
+void WindowLayoutTest::openWithOneRowSelected() {
+  driver_->open(archives_.write("A.VOX", ArchiveBuilder().entry("stored").stop().build()));
+  driver_->selectRows({0});
+}
+
 void WindowLayoutTest::tabOrder() {
+  openWithOneRowSelected();
   QApplication::setActiveWindow(&driver_->window());
   driver_->window().activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&driver_->window()));
@@ -180,6 +190,7 @@ void WindowLayoutTest::applicationTitle() {
 }
 
 void WindowLayoutTest::commandDisablesOtherCommands() {
+  openWithOneRowSelected();
   QWidget* const controls[] = {driver_->control<QPushButton>("selectFileButton"),
                                driver_->control<QPushButton>("extractAllButton"),
                                driver_->control<QPushButton>("outputFolderButton"),

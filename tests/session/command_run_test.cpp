@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ TEST(CommandRunTest, CommandsDoNotNestAndTheOthersAreOffMeanwhile) {
   EXPECT_EQ(rig.view.opened, Strings());
   EXPECT_EQ(rig.view.errors, Strings());
   EXPECT_FALSE(rig.session.busy());
-  EXPECT_EQ(rig.view.controls, idleControls(true));
+  EXPECT_EQ(rig.view.controls, idleControls(1));
 }
 
 // The archive is deleted after it was listed: each command that reads it
@@ -100,7 +101,7 @@ TEST(CommandRunTest, FailureBecomesOneErrorBox) {
     EXPECT_TRUE(rig.view.sounds.empty());
     EXPECT_FALSE(rig.view.cancelShown);
     EXPECT_FALSE(rig.session.busy());
-    EXPECT_EQ(rig.view.controls, idleControls(false));
+    EXPECT_EQ(rig.view.controls, idleControls(2));
   }
 }
 
@@ -201,6 +202,30 @@ TEST(CommandRunTest, CloseWhenIdleClosesAtOnce) {
   EXPECT_EQ(rig.view.closeCount, 0);
 }
 
+// A command that would do nothing is off: those that read the archive until
+// one is open, those that use rows until rows are selected, and Replace
+// unless exactly one row is.
+TEST(CommandRunTest, ControlsFollowTheArchiveAndTheSelection) {
+  SessionRig rig;
+  rig.session.start();
+  EXPECT_EQ(rig.view.controls, kControlsWithoutArchive);
+  // Selecting rows of no archive changes nothing.
+  rig.view.selection = {0};
+  rig.session.selectionChanged();
+  EXPECT_EQ(rig.view.controls, kControlsWithoutArchive);
+  rig.view.selection.clear();
+
+  rig.open("VOICE.VOX", archiveOf(smallPayloads(3)));
+  EXPECT_EQ(rig.view.controls, idleControls(0));
+  for (const std::set<std::size_t>& selection :
+       {std::set<std::size_t>{1}, std::set<std::size_t>{0, 2}, std::set<std::size_t>{}}) {
+    SCOPED_TRACE(std::to_string(selection.size()) + " rows selected");
+    rig.view.selection = selection;
+    rig.session.selectionChanged();
+    EXPECT_EQ(rig.view.controls, idleControls(selection.size()));
+  }
+}
+
 // Before an archive is chosen, the commands that read it do nothing at all.
 TEST(CommandRunTest, CommandsWithoutAnArchiveDoNothing) {
   const NamedCommand commands[] = {
@@ -219,7 +244,7 @@ TEST(CommandRunTest, CommandsWithoutAnArchiveDoNothing) {
     EXPECT_EQ(rig.outFiles(), FileMap());
     EXPECT_TRUE(rig.view.sounds.empty());
     EXPECT_EQ(rig.view.opened, Strings());
-    EXPECT_EQ(rig.view.controls, idleControls(true));
+    EXPECT_EQ(rig.view.controls, kControlsWithoutArchive);
   }
 }
 

@@ -82,7 +82,7 @@ TEST(ExtractCommandTest, WritesAllBySlotAndSelectedByRow) {
     EXPECT_EQ(rig.view.status(), "Done...");
     EXPECT_EQ(rig.view.errors, Strings());
     EXPECT_FALSE(rig.view.cancelShown);
-    EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size() == 1));
+    EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size()));
   }
 }
 
@@ -111,7 +111,7 @@ TEST(ExtractCommandTest, CancelEndsExtractAllAfterAnUnbrokenRun) {
   EXPECT_EQ(rig.view.status(), "Done...");
   EXPECT_FALSE(rig.view.cancelShown);
   EXPECT_EQ(rig.view.errors, Strings());
-  EXPECT_EQ(rig.view.controls, idleControls(false));
+  EXPECT_EQ(rig.view.controls, idleControls(0));
 
   // The next run is not stopped by the last one's Cancel: it gets as far as
   // its own.
@@ -232,7 +232,7 @@ TEST(ExtractCommandTest, FirstFailureEndsExtractAll) {
     EXPECT_EQ(rig.outFiles(), expected);
     EXPECT_EQ(rig.view.status(), testCase.status);
     EXPECT_FALSE(rig.view.cancelShown);
-    EXPECT_EQ(rig.view.controls, idleControls(false));
+    EXPECT_EQ(rig.view.controls, idleControls(0));
   }
 }
 
@@ -281,7 +281,7 @@ TEST(ExtractCommandTest, ExtensionLeavingTheFolderWritesNothing) {
     EXPECT_EQ(listFolder(rig.out.path()), Strings({"out"}));
     EXPECT_EQ(listFolder(rig.archives.path()), Strings({kArchiveName}));
     EXPECT_FALSE(rig.view.cancelShown);
-    EXPECT_EQ(rig.view.controls, idleControls(false));
+    EXPECT_EQ(rig.view.controls, idleControls(2));
   }
 }
 
@@ -360,7 +360,7 @@ TEST(ExtractCommandTest, FailedRowsAreSkippedWithOneBox) {
     EXPECT_EQ(rig.outFiles(), expected);
     EXPECT_EQ(rig.view.opened, opened);
     EXPECT_EQ(rig.view.status(), "Done...");
-    EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size() == 1));
+    EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size()));
   }
 }
 

@@ -46,7 +46,7 @@ TEST(LoadCommandTest, ListsEveryEntryAsNumbers) {
   EXPECT_EQ(rig.view.rememberedFolder(RememberedFolder::Archive), rig.archives.folder());
   EXPECT_TRUE(rig.view.selection.empty());
   EXPECT_EQ(rig.view.errors, Strings());
-  EXPECT_EQ(rig.view.controls, idleControls(false));
+  EXPECT_EQ(rig.view.controls, idleControls(0));
 }
 
 TEST(LoadCommandTest, ModeFollowsTheFileName) {
@@ -158,7 +158,7 @@ TEST(LoadCommandTest, FailedLoadChangesNothing) {
     EXPECT_EQ(rig.view.chooserFolder, before.chooserFolder);
     EXPECT_EQ(rig.view.remembered, before.remembered);
     EXPECT_FALSE(rig.view.cancelShown);
-    EXPECT_EQ(rig.view.controls, idleControls(true));
+    EXPECT_EQ(rig.view.controls, idleControls(1));
   }
 }
 
@@ -184,7 +184,7 @@ TEST(LoadCommandTest, CancelKeepsTheRowsReadSoFar) {
   EXPECT_EQ(rig.view.status(), "Done...");
   EXPECT_FALSE(rig.view.cancelShown);
   EXPECT_EQ(rig.view.errors, Strings());
-  EXPECT_EQ(rig.view.controls, idleControls(false));
+  EXPECT_EQ(rig.view.controls, idleControls(0));
 
   // The next load is not cancelled by the last one's Cancel.
   rig.view.onInput = {};

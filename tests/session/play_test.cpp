@@ -69,7 +69,7 @@ TEST(PlayCommandTest, PlaysSelectedRowsInRowOrder) {
                                         "Playing file: 4", "Done..."}));
   EXPECT_EQ(rig.tmpFolders(), Strings());
   EXPECT_EQ(rig.view.errors, Strings());
-  EXPECT_EQ(rig.view.controls, idleControls(false));
+  EXPECT_EQ(rig.view.controls, idleControls(3));
 }
 
 // What the user does while a sound plays; the next Play starts afresh.

@@ -105,7 +105,7 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
     ASSERT_FALSE(rig.view.statuses.empty());
     EXPECT_EQ(rig.view.statuses.front(), "Replacing file...");
     EXPECT_EQ(rig.view.status(), "Done...");
-    EXPECT_EQ(rig.view.controls, idleControls(true));
+    EXPECT_EQ(rig.view.controls, idleControls(1));
   }
 }
 
@@ -133,7 +133,7 @@ TEST(ReplaceCommandTest, CancelledOrRefusedReplacementChangesNothing) {
     if (cancelled) {
       EXPECT_EQ(rig.view.statuses, statuses);
     }
-    EXPECT_EQ(rig.view.controls, idleControls(true));
+    EXPECT_EQ(rig.view.controls, idleControls(1));
   }
 }
 

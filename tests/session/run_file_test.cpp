@@ -59,7 +59,7 @@ TEST(RunFileCommandTest, WritesEachRowThenWaitsForStopCurrent) {
             Strings({"VOICES.VOX_0.wav", "VOICES.VOX_2.wav", "VOICES.VOX_3.wav"}));
   EXPECT_EQ(rig.view.status(), "Done...");
   EXPECT_EQ(rig.view.errors, Strings());
-  EXPECT_EQ(rig.view.controls, idleControls(false));
+  EXPECT_EQ(rig.view.controls, idleControls(3));
 }
 
 // A file no program takes is reported and not waited for; the run goes on.

@@ -24,11 +24,15 @@ using FileMap = std::map<std::string, std::string>;
 
 FileMap readFolder(const fs::path& folder);
 
-// The controls while a command runs, and at rest with or without exactly one
-// row selected.
+// The controls while a command runs, at rest before any archive is open, and
+// at rest with an archive open and the given number of rows selected.
 inline constexpr ControlStates kBusyControls{true, false, false, false, false, false, false, false};
-inline constexpr ControlStates idleControls(bool oneRowSelected) {
-  return {false, true, true, true, true, true, true, oneRowSelected};
+inline constexpr ControlStates kControlsWithoutArchive{false, true,  true,  false,
+                                                       false, false, false, false};
+inline constexpr ControlStates idleControls(std::size_t selectedRows) {
+  if (selectedRows == 0) return {false, true, true, true, false, false, false, false};
+  if (selectedRows == 1) return {false, true, true, true, true, true, true, true};
+  return {false, true, true, true, true, true, true, false};
 }
 
 // The output of a voice entry: "R" in place of the first stored byte.

@@ -69,7 +69,7 @@ TEST(SessionStartTest, StartFoldersAreTheRememberedOnesOrTheProgramsOrHome) {
     EXPECT_EQ(view.outputFolder, base + testCase.output + "/");
     EXPECT_EQ(view.chooserFolder, base + testCase.chooser);
     EXPECT_EQ(view.chooserFile, "");
-    EXPECT_EQ(view.controls, idleControls(false));
+    EXPECT_EQ(view.controls, kControlsWithoutArchive);
   }
 }
 
