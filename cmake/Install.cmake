@@ -42,7 +42,8 @@ set(CPACK_PACKAGE_NAME zandrop)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Zandrop developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "List and extract the entries of offset-table game archives")
-set(CPACK_PACKAGE_CONTACT "The Zandrop developers <zandrop@example.org>")
+# No address is published: the README says where to reach the developers.
+set(CPACK_PACKAGE_CONTACT "The Zandrop developers (see the README)")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's font: Nimbus Sans, in which every caption fits its control.

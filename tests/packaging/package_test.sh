@@ -19,6 +19,10 @@ for library in libqt6widgets6 libsdl2 fonts-urw-base35; do
   [[ $depends == *"$library"* ]] || { echo "Depends lacks $library: $depends" >&2; exit 1; }
 done
 
+# The contact names no address that leads nowhere.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[[ $maintainer != *@* ]] || { echo "Maintainer names an address: $maintainer" >&2; exit 1; }
+
 dpkg -x "$deb" "$scratch/root"
 for file in usr/bin/zandrop usr/bin/zandrop-cli \
             usr/share/applications/io.github.zandrop.Zandrop.desktop \
