@@ -263,7 +263,7 @@ bool checkInBothModes(Archive& archive, const Image& file, std::uint16_t slot, s
         expectedRefusal(file, offset, storedSize, ripperMode);
     EntryPayload payload;
     try {
-      payload = readEntryPayload(archive, offset, storedSize, ripperMode);
+      payload = readEntryPayload(archive, offset, storedSize, ripperMode, slot);
     } catch (const Failure& failure) {
       expect(refusal == failure.kind(), "entry refused that is sound, or for the wrong reason");
       continue;

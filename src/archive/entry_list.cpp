@@ -4,7 +4,7 @@
 
 namespace zandrop {
 
-void appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks) {
+WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks) {
   const std::size_t before = rows.size();
   TableWalkSteps steps;
   if (hooks.progress) steps.perTurn = [&] { hooks.progress(rows.size() - before); };
@@ -12,7 +12,7 @@ void appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const Listi
   steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
     rows.push_back({slot, offset, readEntryHeader(archive, offset)});
   };
-  walkOffsetTable(archive, steps);
+  return walkOffsetTable(archive, steps);
 }
 
 std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool()>& stopRequested) {

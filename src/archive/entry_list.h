@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/table_walk.h"
 
 namespace zandrop {
 
@@ -29,8 +30,8 @@ struct ListingHooks {
 
 // Appends the rows of the archive's entry list to rows, in table order: row
 // index k is the k-th entry. Rows are appended as they are read, so a caller
-// keeps those read before a stop or a failure.
-void appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks);
+// keeps those read before a stop or a failure. Returns how the walk ended.
+WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks);
 
 // The rows of the archive's entry list. stopRequested may be empty.
 std::vector<ListedEntry> listEntries(Archive& archive,

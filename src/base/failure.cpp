@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "base/grouped_number.h"
+
 namespace zandrop {
 
 namespace {
@@ -31,6 +33,18 @@ Failure cannotCreateBesideArchive(const std::string& folder, int error) {
 }
 
 Failure streamReadError() { return {FailureKind::ReadFailed, "Stream read error"}; }
+
+Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std::int64_t fileEnd) {
+  return {FailureKind::ReadFailed, "Stream read error (entry " + std::to_string(entryNumber) +
+                                       " needs bytes up to " + groupedNumber(neededEnd) +
+                                       "; the file ends at " + groupedNumber(fileEnd) + ")"};
+}
+
+Failure entryBeforeStartOfFile(std::int64_t entryNumber, std::int64_t offset) {
+  return {FailureKind::ReadFailed, "Stream read error (entry " + std::to_string(entryNumber) +
+                                       " starts at offset " + groupedNumber(offset) +
+                                       ", before the file)"};
+}
 
 Failure streamWriteError(int error) {
   return {FailureKind::WriteFailed, withReason("Stream write error", error), error};

@@ -58,6 +58,12 @@ Failure cannotCreateFile(const std::string& path, int error = 0);
 // new archive is written beside the old one."
 Failure cannotCreateBesideArchive(const std::string& folder, int error);
 Failure streamReadError();
+// An entry whose bytes are not all in the archive, named by the number that
+// names its file: "Stream read error (entry 5 needs bytes up to 570,620; the
+// file ends at 500,000)", or, for an entry at a negative offset, "Stream read
+// error (entry 5 starts at offset -12, before the file)".
+Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std::int64_t fileEnd);
+Failure entryBeforeStartOfFile(std::int64_t entryNumber, std::int64_t offset);
 Failure streamWriteError(int error = 0);
 Failure outOfMemoryWhileExpanding();
 Failure emptyVoiceEntry();

@@ -244,7 +244,8 @@ when complete.
 
 Exit status: 0 every requested entry written, 1 some entry or file failed,
 2 usage error, a manifest or row that cannot be used, or an archive that cannot
-be opened, 130 interrupted.
+be opened, 3 list of an archive that is truncated, damaged or of another kind,
+130 interrupted.
 )";
 }
 

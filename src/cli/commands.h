@@ -9,6 +9,7 @@ enum ExitStatus : int {
   kExitSuccess = 0,
   kExitEntryFailed = 1,
   kExitUsage = 2,
+  kExitDamagedArchive = 3,  // listed, but truncated, damaged or of another kind
   kExitInterrupted = 130,
 };
 

@@ -1,8 +1,10 @@
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "archive/entry_list.h"
+#include "archive/listing_check.h"
 #include "base/failure.h"
 #include "cli/commands.h"
 
@@ -74,9 +76,11 @@ std::string formatJson(const std::vector<ListedEntry>& rows) {
 
 int runList(const CliOptions& options) {
   std::vector<ListedEntry> rows;
+  std::optional<std::string> damage;
   try {
     Archive archive = openArchive(options.archivePath);
-    rows = listEntries(archive, interruptRequested);
+    const WalkEnd end = appendEntries(archive, rows, {interruptRequested, {}});
+    damage = listingDamage(archive.path(), archive.size(), rows, end);
   } catch (const Failure& failure) {
     reportError(failure.what());
     return kExitUsage;
@@ -89,6 +93,12 @@ int runList(const CliOptions& options) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     reportError("cannot write the list to standard output");
     return kExitEntryFailed;
+  }
+  // The rows stay on standard output, for a user who rescues what is there;
+  // the warning and the status tell a script the archive is not intact.
+  if (damage) {
+    reportError(*damage);
+    return kExitDamagedArchive;
   }
   return kExitSuccess;
 }

@@ -169,8 +169,9 @@ void EntryRun::work(std::stop_token stop) {
 void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
   try {
     checkSuffix(job.target.suffix);
-    const EntryPayload payload = checkEntryPayload(archive_.size(), job.entry.offset,
-                                                   job.entry.storedSize, job.target.ripperMode);
+    const EntryPayload payload =
+        checkEntryPayload(archive_.size(), job.entry.offset, job.entry.storedSize,
+                          job.target.ripperMode, job.entry.number);
     job.path = entryFilePath(job.target.folder, job.target.archivePath, job.entry.number,
                              job.target.suffix);
     // A small payload is read before the file is made, so that an archive

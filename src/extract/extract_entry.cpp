@@ -10,7 +10,7 @@ std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, std::in
                              std::uint16_t entryNumber, const ExtractionTarget& target) {
   checkSuffix(target.suffix);
   const EntryPayload payload =
-      readEntryPayload(archive, entryOffset, storedSize, target.ripperMode);
+      readEntryPayload(archive, entryOffset, storedSize, target.ripperMode, entryNumber);
   std::string path = entryFilePath(target.folder, target.archivePath, entryNumber, target.suffix);
   saveEntryFile(archive, payload, path);
   return path;

@@ -5,10 +5,10 @@
 namespace zandrop {
 
 EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
-                               std::int32_t storedSize, bool ripperMode) {
+                               std::int32_t storedSize, bool ripperMode, std::int64_t entryNumber) {
   if (storedSize < 0) throw outOfMemoryWhileExpanding();
   if (!ripperMode && storedSize == 0) throw emptyVoiceEntry();
-  if (entryOffset < 0) throw streamReadError();
+  if (entryOffset < 0) throw entryBeforeStartOfFile(entryNumber, entryOffset);
 
   EntryPayload payload;
   payload.sourceOffset = entryOffset + kEntryHeaderSize;
@@ -20,15 +20,16 @@ EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffse
   }
   // The size is checked against the file before any memory or file exists,
   // so a hostile size costs nothing.
-  if (payload.copyCount > 0 && payload.sourceOffset + payload.copyCount > archiveSize)
-    throw streamReadError();
+  const std::int64_t neededEnd = payload.sourceOffset + payload.copyCount;
+  if (payload.copyCount > 0 && neededEnd > archiveSize)
+    throw entryPastEndOfFile(entryNumber, neededEnd, archiveSize);
   return payload;
 }
 
 EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                              bool ripperMode) {
+                              bool ripperMode, std::int64_t entryNumber) {
   const EntryPayload payload =
-      checkEntryPayload(archive.size(), entryOffset, storedSize, ripperMode);
+      checkEntryPayload(archive.size(), entryOffset, storedSize, ripperMode, entryNumber);
   // A small payload is pulled into the read window now, so a file that shrank
   // since it was opened fails here, before the output file is created.
   if (payload.copyCount > 0 &&

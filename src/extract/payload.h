@@ -29,13 +29,14 @@ struct EntryPayload {
 // Checks the entry against the archive before anything is reserved or
 // written. Throws "Out of memory while expanding memory stream" for a negative
 // stored size, an empty-entry failure for a voice entry of size 0, and
-// "Stream read error" for a negative offset or bytes past the end of the file.
+// "Stream read error" for a negative offset or bytes past the end of the file,
+// with the reason, naming the entry by entryNumber (the number of its file).
 EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                              bool ripperMode);
+                              bool ripperMode, std::int64_t entryNumber);
 
 // The same checks against an archive of archiveSize bytes, without reading
 // it: for a caller that reads the bytes through the file on its own.
 EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
-                               std::int32_t storedSize, bool ripperMode);
+                               std::int32_t storedSize, bool ripperMode, std::int64_t entryNumber);
 
 }  // namespace zandrop

@@ -2,6 +2,7 @@
 // mode from its name.
 
 #include "archive/archive.h"
+#include "archive/listing_check.h"
 #include "extract/entry_name.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -37,7 +38,7 @@ void WindowSession::loadArchive(const std::string& path) {
   archivePath_ = path;
   replacementFolder_.clear();
   view_.showArchivePath(path);
-  loadEntryList(archive);
+  const std::optional<std::string> damage = loadEntryList(archive);
   // The next chooser opens where this file was, with it offered again.
   const std::string folder = platform::folderOfPath(path);
   view_.showArchiveChooserAt(folder, path);
@@ -47,9 +48,12 @@ void WindowSession::loadArchive(const std::string& path) {
   // The commands that read the archive come on, and those on rows wait
   // for a selection in the new list.
   updateControls();
+  // The rows of a damaged file stay listed, for a user who rescues what is
+  // there; one box says what is wrong with it.
+  if (damage) showError(*damage);
 }
 
-void WindowSession::loadEntryList(Archive& archive) {
+std::optional<std::string> WindowSession::loadEntryList(Archive& archive) {
   listedIdentity_ = platform::identityOf(archive.file());
   view_.showStatus("Loading list, please wait...");
   cancelRequested_ = false;
@@ -80,16 +84,19 @@ void WindowSession::loadEntryList(Archive& archive) {
     }
     keepResponsive();
   };
-  appendEntries(archive, rows_, hooks);
+  const WalkEnd end = appendEntries(archive, rows_, hooks);
   view_.showStatus("Done...");
+  return listingDamage(archivePath_, archive.size(), rows_, end);
 }
 
 bool WindowSession::listStillMatches(Archive& archive) {
   if (platform::identityOf(archive.file()) == listedIdentity_) return true;
-  loadEntryList(archive);
-  showError(
-      archivePath_ +
-      " changed since it was listed. The list has been read again; select the entries again.");
+  const std::optional<std::string> damage = loadEntryList(archive);
+  // One box: the change, and what is wrong with the file as it now is.
+  showError(archivePath_ +
+            " changed since it was listed. The list has been read again; select the entries "
+            "again." +
+            (damage ? " " + *damage : std::string()));
   return false;
 }
 

@@ -33,8 +33,9 @@ void WindowSession::replaceSelected() {
 
   // The list shows the archive as it now is, with the same row selected.
   Archive archive = openShownArchive();
-  loadEntryList(archive);
+  const std::optional<std::string> damage = loadEntryList(archive);
   if (row < rows_.size()) view_.selectOnlyRow(row);
+  if (damage) showError(*damage);
 }
 
 }  // namespace zandrop

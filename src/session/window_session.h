@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,9 @@ class WindowSession {
   void waitUntil(const std::function<bool()>& done, int pollMs);
 
   Archive openShownArchive() const;
-  void loadEntryList(Archive& archive);
+  // Lists the archive's rows; returns the warning for a damaged file, for
+  // the caller to show once the rows are on screen.
+  [[nodiscard]] std::optional<std::string> loadEntryList(Archive& archive);
   // Whether the opened archive is still the file whose rows the list shows.
   // When it is not, the rows must not be used: the list is read again, and
   // one box says so.

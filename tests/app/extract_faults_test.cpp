@@ -54,7 +54,9 @@ void ExtractFaultsTest::failingEntryEndsExtractAllAndKeepsItsOldFile() {
   outDir_->write(entryFile(4, ".wav"), olderFourth);
 
   const QStringList boxes = run(Command::ExtractAll);
-  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine("Stream read error.")});
+  QCOMPARE(boxes,
+           QStringList{WindowDriver::errorBoxLine(
+               "Stream read error (entry 4 needs bytes up to 1,048,670; the file ends at 124).")});
   COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(payloads[0])},
                                             {entryFile(2, ".wav"), voice(payloads[1])},
                                             {entryFile(3, ".wav"), voice(payloads[2])},
@@ -144,8 +146,12 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
     // read again from the file as it now is.
     const QStringList boxes = run(Command::ExtractSelected);
     QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
-                        Q(path) + " changed since it was listed. The list has been read again; "
-                                  "select the entries again.")});
+                        Q(path) +
+                        " changed since it was listed. The list has been read again; "
+                        "select the entries again. " +
+                        Q(path) +
+                        ": no end of the offset table among its first 65,536 slots: "
+                        "the file is truncated or not an archive of this kind.")});
     COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(3, ".wav"), older}}));
     // The cut removed the stop slot and entry 4's header: the rows of the
     // entries whose headers remain read as before, and rows of junk follow.
@@ -156,7 +162,8 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
   {
     const QStringList boxes = run(Command::ExtractSelected);
     QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
-                        "2 of the 5 selected entries could not be written. Stream read error.")});
+                        "2 of the 5 selected entries could not be written. Stream read error "
+                        "(entry 3 needs bytes up to 104; the file ends at 96).")});
   }
   COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(0, ".wav"), voice(payloads[0])},
                                             {entryFile(1, ".wav"), voice(payloads[1])},
@@ -168,7 +175,8 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
   fs::create_directory(out());
   outDir_->write(entryFile(4, ".wav"), older);
   const QStringList boxes = run(Command::ExtractAll);
-  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine("Stream read error.")});
+  QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(
+                      "Stream read error (entry 4 needs bytes up to 104; the file ends at 96).")});
   COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(payloads[0])},
                                             {entryFile(2, ".wav"), voice(payloads[1])},
                                             {entryFile(3, ".wav"), voice(payloads[2])},
@@ -184,10 +192,12 @@ void ExtractFaultsTest::failedRowsEndWithOneBox_data() {
   // Row 1's stored size runs past the end of the archive.
   QTest::newRow("the middle of three rows fails")
       << QList<int>{0, 1, 2} << false << QList<int>{0, 2}
-      << "1 of the 3 selected entries could not be written. Stream read error.";
+      << "1 of the 3 selected entries could not be written. Stream read error (entry 1 needs bytes "
+         "up to 1,048,622; the file ends at 76).";
   QTest::newRow("the one selected row fails")
       << QList<int>{1} << false << QList<int>{}
-      << "The selected entry could not be written. Stream read error.";
+      << "The selected entry could not be written. Stream read error (entry 1 needs bytes up to "
+         "1,048,622; the file ends at 76).";
   QTest::newRow("every row fails: the output folder is missing")
       << QList<int>{0, 2} << true << QList<int>{}
       << "2 of the 2 selected entries could not be written. Cannot create file "

@@ -91,7 +91,13 @@ void SelectFileTest::listsEntryFields() {
   const std::string archive = builder.build();
   const QString path = Q(dir.write("SOUND.VOX", archive));
 
-  QCOMPARE(driver_->selectFile(path), QString());
+  // Rows 3 to 5 lie outside the file: they are listed all the same, and one
+  // box says so.
+  QString box;
+  QCOMPARE(driver_->selectFile(path, &box), QString());
+  QCOMPARE(box, path +
+                    ": 3 entries lie outside the file (first: ID 3): the file is truncated or "
+                    "damaged.");
 
   QCOMPARE(driver_->text("archivePathEdit"), path);
   const QTreeView* list = driver_->entryView();
@@ -245,21 +251,31 @@ void SelectFileTest::reloadGivesSameRowsWithoutSelection() {
 
 void SelectFileTest::anyBytesListWithoutHanging_data() {
   QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("intact");
   const std::string noise = zandrop::test::pattern(262144);
-  QTest::newRow("noise") << QByteArray::fromStdString(noise);
+  QTest::newRow("noise") << QByteArray::fromStdString(noise) << false;
   // Every slot non-zero and none the stop slot: all 65,536 slots, once each.
-  QTest::newRow("no stop slot") << QByteArray(262144, '\x01');
-  QTest::newRow("three bytes") << QByteArray("abc");
+  QTest::newRow("no stop slot") << QByteArray(262144, '\x01') << false;
+  QTest::newRow("three bytes") << QByteArray("abc") << false;
   // Slot 0 reads 0, which is the size of an empty file: the stop slot.
-  QTest::newRow("empty file") << QByteArray();
+  QTest::newRow("empty file") << QByteArray() << true;
 }
 
 void SelectFileTest::anyBytesListWithoutHanging() {
   QFETCH(QByteArray, bytes);
+  QFETCH(bool, intact);
   TempDir dir;
   const QString path = Q(dir.write("other.bin", bytes.toStdString()));
 
-  QCOMPARE(driver_->selectFile(path), QString());
+  if (intact) {
+    QCOMPARE(driver_->selectFile(path), QString());
+  } else {
+    QString box;
+    QCOMPARE(driver_->selectFile(path, &box), QString());
+    QCOMPARE(box, path +
+                      ": no end of the offset table among its first 65,536 slots: the file is "
+                      "truncated or not an archive of this kind.");
+  }
 
   const int rows = driver_->rowCount();
   QCOMPARE(rows, expectedRowCount(bytes.toStdString()));

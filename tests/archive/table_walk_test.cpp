@@ -33,6 +33,7 @@ struct WalkRecord {
   std::uint32_t perTurns = 0;  // perTurn calls
   std::vector<Visit> entries;
   std::string log;  // one letter per step: T(urnStart), S(topRequested), P(erTurn), E(ntry)
+  WalkEnd end = WalkEnd::StopRequested;
 };
 
 // Walks with every step recorded. perTurn requests the stop on its call number
@@ -61,7 +62,7 @@ WalkRecord walk(Archive& archive,
     record.entries.push_back({slot, offset});
     record.log += 'E';
   };
-  walkOffsetTable(archive, steps);
+  record.end = walkOffsetTable(archive, steps);
   return record;
 }
 
@@ -87,6 +88,7 @@ struct WalkCase {
   // Slots read that did not end the walk: each is asked about a stop request
   // and gets its perTurn. The stop slot, when met, is read on top of these.
   std::uint32_t passed;
+  WalkEnd end = WalkEnd::StopSlot;
 };
 
 std::vector<WalkCase> walkCases() {
@@ -125,7 +127,8 @@ std::vector<WalkCase> walkCases() {
   cases.push_back({"7-byte file: partial slot, then empty slots up to the limit",
                    le32(100) + std::string("\xFF\xFF\xFF", 3),
                    {{0, 100}, {1, 0x00FFFFFF}},
-                   kSlotLimit});
+                   kSlotLimit,
+                   WalkEnd::SlotsRanOut});
   cases.push_back({"6-byte file: partial slot equal to the size is the stop slot",
                    le32(0) + std::string("\x06\x00", 2),
                    {},
@@ -133,7 +136,7 @@ std::vector<WalkCase> walkCases() {
 
   {
     // Slot 65,536 would be the stop slot, but slot numbers end at 65,535.
-    WalkCase full{"no stop slot among 65,536 slots", "", {}, kSlotLimit};
+    WalkCase full{"no stop slot among 65,536 slots", "", {}, kSlotLimit, WalkEnd::SlotsRanOut};
     for (std::uint32_t s = 0; s < kSlotLimit; ++s) {
       full.bytes += le32(0x10000 + s);
       full.entries.push_back(
@@ -154,6 +157,7 @@ TEST(TableWalkTest, VisitsTheTable) {
     EXPECT_EQ(record.entries, c.entries);
     EXPECT_EQ(record.stopAsks, c.passed);
     EXPECT_EQ(record.perTurns, c.passed);
+    EXPECT_EQ(record.end, c.end);
 
     // Only onEntry is required; the other steps may be left empty.
     std::vector<Visit> entries;
@@ -196,6 +200,7 @@ TEST(TableWalkTest, StopRequestEndsTheWalkAtTheNextTurn) {
   EXPECT_EQ(record.turns, 4u);
   EXPECT_EQ(record.perTurns, 3u);
   EXPECT_EQ(turns(record.log).back(), "TS");
+  EXPECT_EQ(record.end, WalkEnd::StopRequested);
 }
 
 TEST(TableWalkTest, StopRequestedBeforeTheFirstTurnDeliversNothing) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "archive/archive.h"
 #include "cli/run_cli.h"
@@ -52,6 +55,39 @@ TEST_F(CliTest, ListShowsOneRowPerEntryAsTableAndJson) {
 
   const std::string empty = data_.write("empty.hqr", "");
   EXPECT_EQ(runCli({"list", "--json", empty}, scratch_).out, "[]\n");
+}
+
+// A damaged file is listed all the same, for a user who rescues what is
+// there, and standard error and the exit status say it is not intact.
+TEST_F(CliTest, ListOfADamagedFileWarnsAfterItsRows) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::size_t rows;
+    std::string warning;  // after "<path>: "
+  };
+  const std::vector<Case> cases = {
+      {"entries outside the file", entriesOfEveryKind().build(), 5,
+       "3 entries lie outside the file (first: ID 3): the file is truncated or damaged"},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 4,
+       "no end of the offset table among its first 65,536 slots: the file is truncated or not "
+       "an archive of this kind"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = data_.write("DAMAGED.HQR", c.bytes);
+    for (const bool json : {false, true}) {
+      const CliResult result = runCli(json ? std::vector<std::string>{"list", "--json", archive}
+                                           : std::vector<std::string>{"list", archive},
+                                      scratch_);
+      EXPECT_EQ(result.exitCode, 3);
+      EXPECT_EQ(result.err, "zandrop-cli: " + archive + ": " + c.warning + "\n");
+      const auto lines =
+          static_cast<std::size_t>(std::count(result.out.begin(), result.out.end(), '\n'));
+      EXPECT_EQ(lines, c.rows + (json ? 2 : 1))
+          << result.out;  // the rows, and the header or brackets
+    }
+  }
 }
 
 TEST_F(CliTest, ExtractAllNumbersBySlotAndSelectedRowsByRowIndex) {
@@ -138,12 +174,14 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
       {"all stops at the first failure",
        {"extract", archive, "-o", out},
        1,
-       "zandrop-cli: " + archive + ": entry 3: Stream read error\n",
+       "zandrop-cli: " + archive +
+           ": entry 3: Stream read error (entry 3 needs bytes up to 1,059; the file ends at 80)\n",
        {"BAD.VOX_1.wav", "BAD.VOX_2.wav"}},
       {"a failing row is skipped",
        {"extract", archive, "-o", out, "--rows", "1-3"},
        1,
-       "zandrop-cli: " + archive + ": entry 2: Stream read error\n",
+       "zandrop-cli: " + archive +
+           ": entry 2: Stream read error (entry 2 needs bytes up to 1,059; the file ends at 80)\n",
        {"BAD.VOX_1.wav", "BAD.VOX_3.wav"}},
       {"missing archive",
        {"extract", archive + ".missing", "-o", out},

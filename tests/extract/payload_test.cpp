@@ -61,7 +61,16 @@ PayloadCase fails(std::string name, bool ripper, std::int32_t offset, std::int32
   return {std::move(name), large, ripper, offset, size, ".bin", std::nullopt, std::move(failure)};
 }
 
-const ExpectedFailure kReadError{FailureKind::ReadFailed, "Stream read error"};
+// The entries below are all extracted as entry 7; the small archive ends at
+// byte 59, the large one at 319,555.
+ExpectedFailure readError(const std::string& reason) {
+  return {FailureKind::ReadFailed, "Stream read error (entry 7 " + reason + ")"};
+}
+const ExpectedFailure kOneBytePastSmall = readError("needs bytes up to 60; the file ends at 59");
+const ExpectedFailure kLargestSize =
+    readError("needs bytes up to 2,147,483,697; the file ends at 59");
+const ExpectedFailure kOneBytePastLarge =
+    readError("needs bytes up to 319,556; the file ends at 319,555");
 const ExpectedFailure kOutOfMemory{FailureKind::OutOfMemory,
                                    "Out of memory while expanding memory stream"};
 const ExpectedFailure kEmptyEntry{FailureKind::EmptyEntry, ""};
@@ -73,33 +82,34 @@ std::vector<PayloadCase> payloadCases() {
       writes("ripper, size 1", true, 40, 1, "X"),
       writes("ripper, size 5", true, 40, 5, "XABCD"),
       writes("ripper, entry ending at the end of the file", true, 40, 9, "XABCDEFGH"),
-      fails("ripper, one byte past the end", true, 40, 10, kReadError),
+      fails("ripper, one byte past the end", true, 40, 10, kOneBytePastSmall),
       // Must be refused by the file's size, not by a failed allocation.
-      fails("ripper, largest stored size", true, 40, kInt32Max, kReadError),
+      fails("ripper, largest stored size", true, 40, kInt32Max, kLargestSize),
       fails("ripper, size -1", true, 40, -1, kOutOfMemory),
       fails("ripper, most negative size", true, 40, kInt32Min, kOutOfMemory),
-      fails("ripper, offset -16", true, -16, 1, kReadError),
+      fails("ripper, offset -16", true, -16, 1, readError("starts at offset -16, before the file")),
       // offset + 10 lies inside the file, yet the offset itself is negative.
-      fails("ripper, offset -4", true, -4, 1, kReadError),
+      fails("ripper, offset -4", true, -4, 1, readError("starts at offset -4, before the file")),
       // offset + 10 overflows 32 bits.
-      fails("ripper, offset near the 32-bit limit", true, kInt32Max - 4, 5, kReadError),
+      fails("ripper, offset near the 32-bit limit", true, kInt32Max - 4, 5,
+            readError("needs bytes up to 2,147,483,658; the file ends at 59")),
       writes("ripper, 300 KiB", true, kLargeOffset, kLargeSize, large, true),
-      fails("ripper, 300 KiB, last byte missing", true, kLargeOffset, kLargeSize + 1, kReadError,
-            true),
+      fails("ripper, 300 KiB, last byte missing", true, kLargeOffset, kLargeSize + 1,
+            kOneBytePastLarge, true),
 
       fails("voice, size 0", false, 40, 0, kEmptyEntry),
       writes("voice, size 1", false, 40, 1, "R"),
       // The byte at offset + 10 is replaced by the lead byte, never copied.
       writes("voice, size 5", false, 40, 5, "RABCD"),
       writes("voice, entry ending at the end of the file", false, 40, 9, "RABCDEFGH"),
-      fails("voice, one byte past the end", false, 40, 10, kReadError),
-      fails("voice, largest stored size", false, 40, kInt32Max, kReadError),
+      fails("voice, one byte past the end", false, 40, 10, kOneBytePastSmall),
+      fails("voice, largest stored size", false, 40, kInt32Max, kLargestSize),
       fails("voice, size -1", false, 40, -1, kOutOfMemory),
-      fails("voice, offset -16", false, -16, 5, kReadError),
-      fails("voice, offset -4", false, -4, 5, kReadError),
+      fails("voice, offset -16", false, -16, 5, readError("starts at offset -16, before the file")),
+      fails("voice, offset -4", false, -4, 5, readError("starts at offset -4, before the file")),
       writes("voice, 300 KiB", false, kLargeOffset, kLargeSize, "R" + large.substr(1), true),
-      fails("voice, 300 KiB, last byte missing", false, kLargeOffset, kLargeSize + 1, kReadError,
-            true),
+      fails("voice, 300 KiB, last byte missing", false, kLargeOffset, kLargeSize + 1,
+            kOneBytePastLarge, true),
   };
   auto badSuffix = fails("suffix leaving the folder", true, 40, 5, {FailureKind::BadSuffix, ""});
   badSuffix.suffix = "/sub";

@@ -76,7 +76,7 @@ TEST(SaveTest, ReplacesALongerFileExactly) {
   const auto target = dir.write("entry.bin", pattern(1000));
   Archive archive = openArchive(entry.path);
 
-  saveEntryFile(archive, readEntryPayload(archive, OneEntry::kOffset, 5, true), target);
+  saveEntryFile(archive, readEntryPayload(archive, OneEntry::kOffset, 5, true, 0), target);
   EXPECT_TRUE(readFile(target) == entry.payload);
   EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"data.arc", "entry.bin"}));
 }
@@ -90,7 +90,7 @@ TEST(SaveTest, ReplacesTheFileRatherThanRewritingIt) {
   std::filesystem::create_hard_link(target, dir.path() / "old-link.bin");
   Archive archive = openArchive(entry.path);
 
-  saveEntryFile(archive, readEntryPayload(archive, OneEntry::kOffset, 5, true), target);
+  saveEntryFile(archive, readEntryPayload(archive, OneEntry::kOffset, 5, true, 0), target);
   EXPECT_TRUE(readFile(target) == entry.payload);
   EXPECT_EQ(readFile(dir.path() / "old-link.bin"), "old bytes");
 }

@@ -198,7 +198,12 @@ TEST(ExtractCommandTest, FirstFailureEndsExtractAll) {
     std::string box;  // "%1": the output folder
   };
   const Case cases[] = {
-      {"an entry past the end", true, false, {1, 2, 3}, "Extracting file: 4", "Stream read error."},
+      {"an entry past the end",
+       true,
+       false,
+       {1, 2, 3},
+       "Extracting file: 4",
+       "Stream read error (entry 4 needs bytes up to 1,048,670; the file ends at 124)."},
       {"the output folder is missing",
        false,
        true,
@@ -304,13 +309,16 @@ TEST(ExtractCommandTest, FailedRowsAreSkippedWithOneBox) {
        {0, 1, 2},
        false,
        {0, 2},
-       "1 of the 3 selected entries could not be written. Stream read error."},
+       "1 of the 3 selected entries could not be written. Stream read error (entry 1 needs bytes "
+       "up to "
+       "1,048,622; the file ends at 76)."},
       {"the one selected row fails",
        Command::ExtractSelected,
        {1},
        false,
        {},
-       "The selected entry could not be written. Stream read error."},
+       "The selected entry could not be written. Stream read error (entry 1 needs bytes up to "
+       "1,048,622; the file ends at 76)."},
       {"every row fails: the output folder is missing",
        Command::ExtractSelected,
        {0, 2},
@@ -323,7 +331,9 @@ TEST(ExtractCommandTest, FailedRowsAreSkippedWithOneBox) {
        {0, 1, 2},
        false,
        {0, 2},
-       "1 of the 3 selected entries could not be written. Stream read error."},
+       "1 of the 3 selected entries could not be written. Stream read error (entry 1 needs bytes "
+       "up to "
+       "1,048,622; the file ends at 76)."},
   };
   const Strings payloads = smallPayloads(3);
   for (const Case& testCase : cases) {

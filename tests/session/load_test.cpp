@@ -45,8 +45,14 @@ TEST(LoadCommandTest, ListsEveryEntryAsNumbers) {
   EXPECT_EQ(rig.view.chooserFile, path);
   EXPECT_EQ(rig.view.rememberedFolder(RememberedFolder::Archive), rig.archives.folder());
   EXPECT_TRUE(rig.view.selection.empty());
-  EXPECT_EQ(rig.view.errors, Strings());
   EXPECT_EQ(rig.view.controls, idleControls(0));
+  // Rows 3 to 5 lie outside the file: they stay listed, and one box, once
+  // they are on screen, says the file is damaged.
+  EXPECT_EQ(
+      rig.view.errors,
+      Strings({path + ": 3 entries lie outside the file (first: ID 3): the file is truncated or "
+                      "damaged."}));
+  EXPECT_EQ(rig.view.rowsShownAtErrors, std::vector<std::size_t>({5}));
 }
 
 TEST(LoadCommandTest, ModeFollowsTheFileName) {

@@ -65,6 +65,7 @@ class ScriptedView : public WindowView {
   std::string chooserFolder;
   std::string chooserFile;
   std::vector<std::string> errors;
+  std::vector<std::size_t> rowsShownAtErrors;  // how many rows were on screen at each box
 
   // The user's selection in the entry list.
   std::set<std::size_t> selection;
@@ -127,7 +128,10 @@ class ScriptedView : public WindowView {
   std::optional<std::string> chooseOutputFolder(const std::string& current) override;
   std::optional<std::string> chooseReplacement(bool ripperModeShown,
                                                const std::string& startFolder) override;
-  void showError(const std::string& text) override { errors.push_back(text); }
+  void showError(const std::string& text) override {
+    errors.push_back(text);
+    rowsShownAtErrors.push_back(rows.size());
+  }
 
   void paint() override {}
   void handleInput() override;

@@ -103,6 +103,14 @@ std::string SessionRig::open(const std::string& name, const std::string& bytes) 
   const std::string path = archives.write(name, bytes);
   view.archiveAnswers.push_back(path);
   session.run(Command::SelectFile);
+  // Archives with rows outside the file, which the command tests need, warn
+  // once at load (load_test checks that box); the commands' own boxes are
+  // what the tests look at afterwards.
+  if (view.errors.size() == 1 && view.errors[0].starts_with(path + ": ") &&
+      view.errors[0].find(" outside the file ") != std::string::npos) {
+    view.errors.clear();
+    view.rowsShownAtErrors.clear();
+  }
   EXPECT_EQ(view.errors, std::vector<std::string>()) << "loading " << path;
   EXPECT_EQ(view.archivePath, path);
   return path;

@@ -94,13 +94,20 @@ QString WindowDriver::text(const QString& name) const {
 
 QTreeView* WindowDriver::entryView() const { return control<QTreeView>("entryView"); }
 
-void WindowDriver::open(const std::string& path) {
-  window_->loadArchive(QString::fromStdString(path));
+QStringList WindowDriver::open(const std::string& path) {
+  return answeringBoxes([&] { window_->loadArchive(QString::fromStdString(path)); });
 }
 
-QString WindowDriver::selectFile(const QString& typedPath) {
+QString WindowDriver::selectFile(const QString& typedPath, QString* boxText) {
   DialogScript script;
   script.expect("openArchiveDialog", typePath(typedPath));
+  if (boxText != nullptr)
+    script.expect("ErrorBox", [boxText](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      if (box == nullptr) return;
+      *boxText = box->text();
+      box->accept();
+    });
   return click("selectFileButton", script);
 }
 

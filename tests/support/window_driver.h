@@ -52,11 +52,13 @@ class WindowDriver {
   bool enabled(const QString& name) const { return control(name)->isEnabled(); }
   QTreeView* entryView() const;
 
-  // Lists an archive as choosing it in "Select file" does.
-  void open(const std::string& path);
+  // Lists an archive as choosing it in "Select file" does. Returns the boxes
+  // the load showed (a damaged archive's warning), answered with OK.
+  QStringList open(const std::string& path);
   // "Select file" with path typed into its dialog; returns what went wrong
-  // with the dialogs (empty when nothing did).
-  QString selectFile(const QString& typedPath);
+  // with the dialogs (empty when nothing did). With boxText, an error box
+  // is expected after the load; its text goes there and it is answered OK.
+  QString selectFile(const QString& typedPath, QString* boxText = nullptr);
 
   int rowCount() const;
   QStringList rowTexts(int row) const;
