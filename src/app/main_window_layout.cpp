@@ -16,6 +16,7 @@
 #include "app/entry_list_model.h"
 #include "app/file_system_path.h"
 #include "app/main_window.h"
+#include "app/stop_all_icon.h"
 
 namespace zandrop {
 
@@ -37,10 +38,10 @@ void makeDisplayOnly(QLineEdit* edit) {
   edit->setStyleSheet("QLineEdit { border: 1px solid palette(mid); }");
 }
 
-QPushButton* mediaButton(QWidget* parent, const char* name, QRect geometry,
-                         QStyle::StandardPixmap icon, const QString& toolTip) {
+QPushButton* mediaButton(QWidget* parent, const char* name, QRect geometry, const QIcon& icon,
+                         const QString& toolTip) {
   auto* button = place<QPushButton>(parent, name, geometry);
-  button->setIcon(parent->style()->standardIcon(icon));
+  button->setIcon(icon);
   button->setToolTip(toolTip);
   return button;
 }
@@ -117,12 +118,12 @@ void MainWindow::buildControls() {
   for (int column = 0; column < EntryListModel::ColumnCount; ++column)
     view->setColumnWidth(column, widths[column]);
 
-  ui_.playButton =
-      mediaButton(this, "playButton", {320, 104, 25, 25}, QStyle::SP_MediaPlay, "Play selected");
+  ui_.playButton = mediaButton(this, "playButton", {320, 104, 25, 25},
+                               style()->standardIcon(QStyle::SP_MediaPlay), "Play selected");
   ui_.stopCurrentButton = mediaButton(this, "stopCurrentButton", {352, 104, 25, 25},
-                                      QStyle::SP_MediaStop, "Stop current");
-  ui_.stopAllButton =
-      mediaButton(this, "stopAllButton", {379, 104, 25, 25}, QStyle::SP_BrowserStop, "Stop all");
+                                      style()->standardIcon(QStyle::SP_MediaStop), "Stop current");
+  ui_.stopAllButton = mediaButton(this, "stopAllButton", {379, 104, 25, 25}, QIcon(), "Stop all");
+  ui_.stopAllButton->setIcon(stopAllIcon(ui_.stopAllButton));
 
   QCheckBox* ripperMode = ui_.ripperModeBox =
       place<QCheckBox>(this, "ripperModeBox", {368, 136, 97, 17}, "as file ripper");

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -38,6 +39,7 @@ class WindowLayoutTest : public QObject {
   void applicationTitle();
   void commandDisablesOtherCommands();
   void textsFitTheirControls();
+  void stopAllIconFollowsThePalette();
 
  private:
   // An archive open with one row selected: every command is on.
@@ -290,6 +292,58 @@ void WindowLayoutTest::textsFitTheirControls() {
           list->columnWidth(column) - 2 * itemMargin);
   }
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+}
+
+// Under a dark theme the style's own stop icon looks like a red record
+// button: "Stop all" draws its own, in the button's text colour, at every
+// device pixel ratio.
+void WindowLayoutTest::stopAllIconFollowsThePalette() {
+  QPalette dark = driver_->window().palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    dark.setColor(group, QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(group, QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(group, QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(group, QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+  }
+  driver_->window().setPalette(dark);
+  const auto* stopAll = driver_->control<QPushButton>("stopAllButton");
+  const auto* stopCurrent = driver_->control<QPushButton>("stopCurrentButton");
+  const QRgb text = stopAll->palette().color(QPalette::ButtonText).rgb();
+  QCOMPARE(text, qRgb(0xe8, 0xe8, 0xe8));
+
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
+    const QByteArray at = "at ratio " + QByteArray::number(ratio);
+    const QSize size = stopAll->iconSize();
+    const QImage icon =
+        stopAll->icon().pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(icon.size() == size * ratio, at);
+    int opaque = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) {
+        const QRgb pixel = icon.pixel(x, y);
+        if (qAlpha(pixel) == 0) continue;
+        ++opaque;
+        // Drawn crisp, in the text colour.
+        QVERIFY2(qAlpha(pixel) == 255 && (pixel & RGB_MASK) == (text & RGB_MASK),
+                 at + QByteArray(" pixel ") + QByteArray::number(x) + "," + QByteArray::number(y) +
+                     " is #" + QByteArray::number(pixel, 16));
+      }
+    // Enough of it to be seen.
+    QVERIFY2(opaque >= icon.width() * icon.height() / 8, at);
+
+    // Another shape than Stop current's square, which a style may give as a
+    // smaller pixmap: it is drawn at the same size first.
+    const QImage current =
+        stopCurrent->icon().pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage shape(icon.size(), QImage::Format_ARGB32);
+    shape.fill(Qt::transparent);
+    QPainter(&shape).drawImage(QRect(QPoint(0, 0), icon.size()), current);
+    int differing = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x)
+        if ((qAlpha(icon.pixel(x, y)) > 127) != (qAlpha(shape.pixel(x, y)) > 127)) ++differing;
+    QVERIFY2(differing >= icon.width() * icon.height() / 16, at);
+  }
 }
 
 }  // namespace zandrop::test
