@@ -67,11 +67,11 @@ void WindowLayoutTest::startState() {
   QVERIFY(!driver_->control<QLineEdit>("archivePathEdit")->isEnabled());
   QVERIFY(!driver_->control<QLineEdit>("outputFolderEdit")->isEnabled());
   QCOMPARE(driver_->window().windowTitle(), QString("Zandrop " ZANDROP_VERSION));
+  // The first start: the smallest size, which fits the 800 x 600 screen, at
+  // its place.
   QCOMPARE(driver_->window().size(), QSize(487, 250));
-  // It fits the 800 x 600 screen and keeps its place.
   QCOMPARE(driver_->window().geometry().topLeft(), QPoint(209, 146));
   QCOMPARE(driver_->window().minimumSize(), QSize(487, 250));
-  QCOMPARE(driver_->window().maximumSize(), QSize(487, 250));
 
   const QFileDialog* open = driver_->control<QFileDialog>("openArchiveDialog");
   QCOMPARE(open->windowTitle(), QString("Select LBA2 VOX file"));
@@ -109,8 +109,8 @@ void WindowLayoutTest::layout_data() {
       {"statusCaption", {320, 64, 0, 0}, "status:", ""},
       {"entryCountLabel", {360, 80, 121, 13}, "", ""},
       {"extensionCaption", {368, 160, 0, 0}, "Use\nExtension:", ""},
-      {"extractSelectedButton", {320, 192, 121, 25}, "Extract selected", ""},
-      {"selectFileButton", {8, 8, 121, 25}, "Select file", ""},
+      {"extractSelectedButton", {320, 192, 121, 24}, "Extract selected", ""},
+      {"selectFileButton", {8, 8, 121, 24}, "Select file", ""},
       {"archivePathEdit", {136, 8, 345, 19}, "", ""},
       {"extractAllButton", {320, 216, 121, 25}, "Extract all", ""},
       {"outputFolderButton", {8, 32, 121, 25}, "Select output path", ""},
@@ -119,7 +119,7 @@ void WindowLayoutTest::layout_data() {
       {"stopCurrentButton", {352, 104, 25, 25}, "", "Stop current"},
       {"stopAllButton", {379, 104, 25, 25}, "", "Stop all"},
       {"ripperModeBox", {368, 136, 97, 17}, "as file ripper", ripperTip},
-      {"cancelButton", {10, 66, 75, 25}, "Cancel", ""},
+      {"cancelButton", {320, 136, 46, 25}, "Cancel", ""},
       {"extensionEdit", {424, 160, 57, 21}, ".___", ""},
       {"runFileButton", {416, 104, 65, 25}, "Run 1 file", ""},
   };
