@@ -6,12 +6,14 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeView>
 
 #include "app/file_system_path.h"
+#include "app/remembered_folders.h"
 #include "session/window_place.h"
 
 namespace zandrop {
@@ -20,6 +22,13 @@ namespace {
 
 // How long a window manager may take to frame a newly shown window.
 constexpr int kFrameSettleMs = 200;
+
+// The states in which the window manager, not the window, places the window.
+constexpr Qt::WindowStates kNotNormal =
+    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+
+// Where the window's frame opens the first time.
+constexpr QPoint kFirstPlace(209, 146);
 
 // A narrow sans at 8 points, in which every caption, header and value fits
 // the room its control gives it; the desktop's default sans when none of
@@ -36,17 +45,17 @@ QFont windowFont() {
   return font;
 }
 
+ScreenRect screenRect(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(*this) {
   setObjectName("mainWindow");
-  // Short enough for the title bar at the window's fixed width.
+  // Short enough for the title bar at the window's smallest width.
   setWindowTitle(QStringLiteral("Zandrop " ZANDROP_VERSION));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(windowFont());
-  setFixedSize(487, 250);
-  move(209, 146);
 
   setAcceptDrops(true);
   buildControls();
@@ -54,6 +63,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(*this) {
   buildEntryMenu();
   setTabOrder();
   connectControls();
+  setMinimumSize(kSmallestClientSize.width, kSmallestClientSize.height);
+  restorePlace();
 }
 
 MainWindow::~MainWindow() = default;
@@ -107,15 +118,47 @@ void MainWindow::showEvent(QShowEvent* event) {
   session_.start();
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Back from maximized, as it may come at start, to a place that may lie
+  // off the screen.
+  if (event->type() == QEvent::WindowStateChange && !(windowState() & kNotNormal))
+    QTimer::singleShot(kFrameSettleMs, this, &MainWindow::keepOnScreen);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layOutControls();
+}
+
+void MainWindow::restorePlace() {
+  const std::optional<WindowPlace> remembered = rememberedWindowPlace();
+  if (!remembered) {
+    resize(kSmallestClientSize.width, kSmallestClientSize.height);
+    move(kFirstPlace);
+    return;
+  }
+  setGeometry(remembered->normal);
+  if (remembered->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::rememberPlace() {
+  // normalGeometry() is the geometry a maximized window goes back to.
+  rememberWindowPlace({normalGeometry(), isMaximized()});
+}
+
 void MainWindow::keepOnScreen() {
   const QScreen* shownOn = screen();
-  if (shownOn == nullptr) return;
+  if (shownOn == nullptr || (windowState() & kNotNormal)) return;
   const QRect frame = frameGeometry();
+  const QSize decoration = frame.size() - size();
+  const QSize smallestFrame = minimumSize() + decoration;
   const QRect available = shownOn->availableGeometry();
-  const ScreenPoint place =
-      placeInside({frame.x(), frame.y(), frame.width(), frame.height()},
-                  {available.x(), available.y(), available.width(), available.height()});
-  if (QPoint(place.x, place.y) != pos()) move(place.x, place.y);
+  const ScreenRect fitted = fitInside(screenRect(frame), screenRect(available),
+                                      {smallestFrame.width(), smallestFrame.height()});
+  if (QSize(fitted.width, fitted.height) != frame.size())
+    resize(QSize(fitted.width, fitted.height) - decoration);
+  if (QPoint(fitted.x, fitted.y) != pos()) move(fitted.x, fitted.y);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -123,6 +166,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (isVisible()) rememberPlace();
   QWidget::closeEvent(event);
 }
 

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 
+#include "session/window_layout.h"
 #include "session/window_session.h"
 #include "session/window_view.h"
 
@@ -48,6 +50,8 @@ class MainWindow : public QWidget, private WindowView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -80,6 +84,11 @@ class MainWindow : public QWidget, private WindowView {
   };
 
   void buildControls();
+  // A control of the window's layout, at its place for the smallest size.
+  template <typename Widget>
+  Widget* makeControl(Control role, const QString& text = {});
+  // Places every control of the layout for the window's present size.
+  void layOutControls();
   void buildDialogs();
   void buildEntryMenu();
   void setTabOrder();
@@ -87,8 +96,13 @@ class MainWindow : public QWidget, private WindowView {
   void connectCommand(QPushButton* button, Command command);
   void showEntryMenu(const QPoint& position);
 
+  // Gives the window the size, place and maximized state it had when it
+  // last closed; the first time, the smallest size at its first place.
+  void restorePlace();
+  void rememberPlace();
   // Moves the window wholly inside its screen's available area when its
-  // specified place would put part of it outside.
+  // place would put part of it outside, and makes it smaller when it is
+  // larger than that area.
   void keepOnScreen();
   // Gives the focus back after a command.
   void restoreFocus();
@@ -127,6 +141,8 @@ class MainWindow : public QWidget, private WindowView {
   std::string homeFolder() override;
 
   Controls ui_;
+  // Every control of the layout, by role.
+  std::array<QWidget*, kControlCount> placed_{};
   WindowSession session_;
   QEventLoop* waitLoop_ = nullptr;
   bool shownBusy_ = false;

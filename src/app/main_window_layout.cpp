@@ -1,5 +1,6 @@
-// The main window as the user sees it: every control with its place, size,
-// text and start state. Sizes are logical pixels; Qt scales them with the screen.
+// The main window as the user sees it: every control with its text and start
+// state, placed by the window's layout (session/window_layout.h) for the
+// window's size. Sizes are logical pixels; Qt scales them with the screen.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,19 +17,11 @@
 #include "app/entry_list_model.h"
 #include "app/file_system_path.h"
 #include "app/main_window.h"
+#include "app/stop_all_icon.h"
 
 namespace zandrop {
 
 namespace {
-
-template <typename Widget>
-Widget* place(QWidget* parent, const char* name, QRect geometry, const QString& text = {}) {
-  auto* control = new Widget(parent);
-  control->setObjectName(name);
-  control->setGeometry(geometry);
-  if constexpr (!std::is_same_v<Widget, QTreeView>) control->setText(text);
-  return control;
-}
 
 // The archive path and the output folder are shown, never typed into.
 void makeDisplayOnly(QLineEdit* edit) {
@@ -37,12 +30,9 @@ void makeDisplayOnly(QLineEdit* edit) {
   edit->setStyleSheet("QLineEdit { border: 1px solid palette(mid); }");
 }
 
-QPushButton* mediaButton(QWidget* parent, const char* name, QRect geometry,
-                         QStyle::StandardPixmap icon, const QString& toolTip) {
-  auto* button = place<QPushButton>(parent, name, geometry);
-  button->setIcon(parent->style()->standardIcon(icon));
+void makeMediaButton(QPushButton* button, const QIcon& icon, const QString& toolTip) {
+  button->setIcon(icon);
   button->setToolTip(toolTip);
-  return button;
 }
 
 // A dialog's completion list is a window of its own, without a parent. Left
@@ -70,32 +60,51 @@ class NarrowCellStyle : public QProxyStyle {
 
 }  // namespace
 
+template <typename Widget>
+Widget* MainWindow::makeControl(Control role, const QString& text) {
+  const ControlPlace& place = controlPlace(role);
+  auto* control = new Widget(this);
+  control->setObjectName(place.name);
+  control->setGeometry(place.base.x, place.base.y, place.base.width, place.base.height);
+  if constexpr (!std::is_same_v<Widget, QTreeView>) control->setText(text);
+  if (place.sizedToText) control->adjustSize();
+  placed_[static_cast<std::size_t>(role)] = control;
+  return control;
+}
+
+void MainWindow::layOutControls() {
+  const ScreenSize clientSize{width(), height()};
+  for (const ControlPlace& place : windowLayout()) {
+    const ScreenRect rect = placeAt(place, clientSize);
+    QWidget* control = placed_[static_cast<std::size_t>(place.control)];
+    if (place.sizedToText)
+      control->move(rect.x, rect.y);
+    else
+      control->setGeometry(rect.x, rect.y, rect.width, rect.height);
+  }
+}
+
 void MainWindow::buildControls() {
-  // Labels first: they lie below every other control. The three captions
-  // never change and need no member.
-  ui_.statusLabel = place<QLabel>(this, "statusLabel", {360, 64, 121, 13});
-  auto* entryCountCaption = place<QLabel>(this, "entryCountCaption", {320, 80, 34, 13}, "entries:");
-  auto* statusCaption = place<QLabel>(this, "statusCaption", {320, 64, 31, 13}, "status:");
-  ui_.entryCountLabel = place<QLabel>(this, "entryCountLabel", {360, 80, 121, 13});
-  auto* extensionCaption =
-      place<QLabel>(this, "extensionCaption", {368, 160, 49, 26}, "Use\nExtension:");
-  for (QLabel* caption : {entryCountCaption, statusCaption, extensionCaption})
-    caption->adjustSize();
+  // Made in the order of the layout: the labels first, below every other
+  // control. The three captions never change and need no member.
+  ui_.statusLabel = makeControl<QLabel>(Control::StatusLabel);
+  makeControl<QLabel>(Control::EntryCountCaption, "entries:");
+  makeControl<QLabel>(Control::StatusCaption, "status:");
+  ui_.entryCountLabel = makeControl<QLabel>(Control::EntryCountLabel);
+  makeControl<QLabel>(Control::ExtensionCaption, "Use\nExtension:");
 
   ui_.extractSelectedButton =
-      place<QPushButton>(this, "extractSelectedButton", {320, 192, 121, 25}, "Extract selected");
-  ui_.selectFileButton =
-      place<QPushButton>(this, "selectFileButton", {8, 8, 121, 25}, "Select file");
-  ui_.archivePathEdit = place<QLineEdit>(this, "archivePathEdit", {136, 8, 345, 19});
-  ui_.extractAllButton =
-      place<QPushButton>(this, "extractAllButton", {320, 216, 121, 25}, "Extract all");
+      makeControl<QPushButton>(Control::ExtractSelectedButton, "Extract selected");
+  ui_.selectFileButton = makeControl<QPushButton>(Control::SelectFileButton, "Select file");
+  ui_.archivePathEdit = makeControl<QLineEdit>(Control::ArchivePathEdit);
+  ui_.extractAllButton = makeControl<QPushButton>(Control::ExtractAllButton, "Extract all");
   ui_.outputFolderButton =
-      place<QPushButton>(this, "outputFolderButton", {8, 32, 121, 25}, "Select output path");
-  ui_.outputFolderEdit = place<QLineEdit>(this, "outputFolderEdit", {136, 32, 345, 19});
+      makeControl<QPushButton>(Control::OutputFolderButton, "Select output path");
+  ui_.outputFolderEdit = makeControl<QLineEdit>(Control::OutputFolderEdit);
   makeDisplayOnly(ui_.archivePathEdit);
   makeDisplayOnly(ui_.outputFolderEdit);
 
-  QTreeView* view = ui_.entryView = place<QTreeView>(this, "entryView", {8, 64, 305, 177});
+  QTreeView* view = ui_.entryView = makeControl<QTreeView>(Control::EntryView);
   ui_.entryModel = new EntryListModel(this);
   ui_.entryModel->setObjectName("entryModel");
   view->setModel(ui_.entryModel);
@@ -117,28 +126,28 @@ void MainWindow::buildControls() {
   for (int column = 0; column < EntryListModel::ColumnCount; ++column)
     view->setColumnWidth(column, widths[column]);
 
-  ui_.playButton =
-      mediaButton(this, "playButton", {320, 104, 25, 25}, QStyle::SP_MediaPlay, "Play selected");
-  ui_.stopCurrentButton = mediaButton(this, "stopCurrentButton", {352, 104, 25, 25},
-                                      QStyle::SP_MediaStop, "Stop current");
-  ui_.stopAllButton =
-      mediaButton(this, "stopAllButton", {379, 104, 25, 25}, QStyle::SP_BrowserStop, "Stop all");
+  ui_.playButton = makeControl<QPushButton>(Control::PlayButton);
+  makeMediaButton(ui_.playButton, style()->standardIcon(QStyle::SP_MediaPlay), "Play selected");
+  ui_.stopCurrentButton = makeControl<QPushButton>(Control::StopCurrentButton);
+  makeMediaButton(ui_.stopCurrentButton, style()->standardIcon(QStyle::SP_MediaStop),
+                  "Stop current");
+  ui_.stopAllButton = makeControl<QPushButton>(Control::StopAllButton);
+  makeMediaButton(ui_.stopAllButton, stopAllIcon(ui_.stopAllButton), "Stop all");
 
   QCheckBox* ripperMode = ui_.ripperModeBox =
-      place<QCheckBox>(this, "ripperModeBox", {368, 136, 97, 17}, "as file ripper");
+      makeControl<QCheckBox>(Control::RipperModeBox, "as file ripper");
   QFont bold = ripperMode->font();
   bold.setBold(true);
   ripperMode->setFont(bold);
   ripperMode->setToolTip(
       "Check this to rip the files.\nUse this with files other that LBA2 VOX files");
 
-  ui_.cancelButton = place<QPushButton>(this, "cancelButton", {10, 66, 75, 25}, "Cancel");
+  ui_.cancelButton = makeControl<QPushButton>(Control::CancelButton, "Cancel");
   ui_.cancelButton->hide();
-  ui_.cancelButton->raise();  // over the list's top-left corner while shown
 
   ui_.extensionEdit =
-      place<QLineEdit>(this, "extensionEdit", {424, 160, 57, 21}, shownText(session_.extension()));
-  ui_.runFileButton = place<QPushButton>(this, "runFileButton", {416, 104, 65, 25}, "Run 1 file");
+      makeControl<QLineEdit>(Control::ExtensionEdit, shownText(session_.extension()));
+  ui_.runFileButton = makeControl<QPushButton>(Control::RunFileButton, "Run 1 file");
 
   for (QPushButton* button : findChildren<QPushButton*>()) {
     button->setAutoDefault(false);

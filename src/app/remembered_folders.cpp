@@ -20,4 +20,17 @@ void rememberFolder(RememberedFolder which, const QString& folder) {
   QSettings().setValue(settingsKey(which), folder);
 }
 
+std::optional<WindowPlace> rememberedWindowPlace() {
+  const QSettings settings;
+  const QRect normal = settings.value("window/place").toRect();
+  if (!normal.isValid()) return std::nullopt;
+  return WindowPlace{normal, settings.value("window/maximized").toBool()};
+}
+
+void rememberWindowPlace(const WindowPlace& place) {
+  QSettings settings;
+  settings.setValue("window/place", place.normal);
+  settings.setValue("window/maximized", place.maximized);
+}
+
 }  // namespace zandrop

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <optional>
 
 #include "session/window_view.h"
 
@@ -10,5 +12,16 @@ namespace zandrop {
 // empty when none was chosen.
 QString rememberedFolder(RememberedFolder which);
 void rememberFolder(RememberedFolder which, const QString& folder);
+
+// Where the main window was when it last closed, kept with the folders: the
+// place and size of its client area while neither maximized nor minimized,
+// and whether it was maximized.
+struct WindowPlace {
+  QRect normal;
+  bool maximized = false;
+};
+// Nothing when no window has closed yet, or what is kept is no place.
+std::optional<WindowPlace> rememberedWindowPlace();
+void rememberWindowPlace(const WindowPlace& place);
 
 }  // namespace zandrop

@@ -27,4 +27,16 @@ ScreenPoint placeInside(const ScreenRect& frame, const ScreenRect& available) {
           moveInto(frame.y, frame.height, available.y, available.y + available.height)};
 }
 
+ScreenRect fitInside(const ScreenRect& frame, const ScreenRect& available, ScreenSize smallest) {
+  ScreenRect fitted = frame;
+  if (available.width > 0 && available.height > 0) {
+    fitted.width = std::max(smallest.width, std::min(frame.width, available.width));
+    fitted.height = std::max(smallest.height, std::min(frame.height, available.height));
+  }
+  const ScreenPoint place = placeInside(fitted, available);
+  fitted.x = place.x;
+  fitted.y = place.y;
+  return fitted;
+}
+
 }  // namespace zandrop

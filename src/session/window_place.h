@@ -8,6 +8,16 @@ struct ScreenRect {
   int y = 0;
   int width = 0;
   int height = 0;
+
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// A size in screen pixels.
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+
+  bool operator==(const ScreenSize&) const = default;
 };
 
 struct ScreenPoint {
@@ -22,5 +32,11 @@ struct ScreenPoint {
 // else the nearest place inside. A frame larger than the area keeps its
 // top-left corner (and so its title bar) inside.
 ScreenPoint placeInside(const ScreenRect& frame, const ScreenRect& available);
+
+// The frame a window takes to lie wholly inside available, as a remembered
+// place from a larger screen needs: made no larger than available, yet no
+// smaller than smallest (the frame of the window's smallest size), then
+// moved inside by placeInside().
+ScreenRect fitInside(const ScreenRect& frame, const ScreenRect& available, ScreenSize smallest);
 
 }  // namespace zandrop

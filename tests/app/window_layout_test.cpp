@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -38,6 +39,7 @@ class WindowLayoutTest : public QObject {
   void applicationTitle();
   void commandDisablesOtherCommands();
   void textsFitTheirControls();
+  void stopAllIconFollowsThePalette();
 
  private:
   // An archive open with one row selected: every command is on.
@@ -65,11 +67,11 @@ void WindowLayoutTest::startState() {
   QVERIFY(!driver_->control<QLineEdit>("archivePathEdit")->isEnabled());
   QVERIFY(!driver_->control<QLineEdit>("outputFolderEdit")->isEnabled());
   QCOMPARE(driver_->window().windowTitle(), QString("Zandrop " ZANDROP_VERSION));
+  // The first start: the smallest size, which fits the 800 x 600 screen, at
+  // its place.
   QCOMPARE(driver_->window().size(), QSize(487, 250));
-  // It fits the 800 x 600 screen and keeps its place.
   QCOMPARE(driver_->window().geometry().topLeft(), QPoint(209, 146));
   QCOMPARE(driver_->window().minimumSize(), QSize(487, 250));
-  QCOMPARE(driver_->window().maximumSize(), QSize(487, 250));
 
   const QFileDialog* open = driver_->control<QFileDialog>("openArchiveDialog");
   QCOMPARE(open->windowTitle(), QString("Select LBA2 VOX file"));
@@ -107,8 +109,8 @@ void WindowLayoutTest::layout_data() {
       {"statusCaption", {320, 64, 0, 0}, "status:", ""},
       {"entryCountLabel", {360, 80, 121, 13}, "", ""},
       {"extensionCaption", {368, 160, 0, 0}, "Use\nExtension:", ""},
-      {"extractSelectedButton", {320, 192, 121, 25}, "Extract selected", ""},
-      {"selectFileButton", {8, 8, 121, 25}, "Select file", ""},
+      {"extractSelectedButton", {320, 192, 121, 24}, "Extract selected", ""},
+      {"selectFileButton", {8, 8, 121, 24}, "Select file", ""},
       {"archivePathEdit", {136, 8, 345, 19}, "", ""},
       {"extractAllButton", {320, 216, 121, 25}, "Extract all", ""},
       {"outputFolderButton", {8, 32, 121, 25}, "Select output path", ""},
@@ -117,7 +119,7 @@ void WindowLayoutTest::layout_data() {
       {"stopCurrentButton", {352, 104, 25, 25}, "", "Stop current"},
       {"stopAllButton", {379, 104, 25, 25}, "", "Stop all"},
       {"ripperModeBox", {368, 136, 97, 17}, "as file ripper", ripperTip},
-      {"cancelButton", {10, 66, 75, 25}, "Cancel", ""},
+      {"cancelButton", {320, 136, 46, 25}, "Cancel", ""},
       {"extensionEdit", {424, 160, 57, 21}, ".___", ""},
       {"runFileButton", {416, 104, 65, 25}, "Run 1 file", ""},
   };
@@ -290,6 +292,58 @@ void WindowLayoutTest::textsFitTheirControls() {
           list->columnWidth(column) - 2 * itemMargin);
   }
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+}
+
+// Under a dark theme the style's own stop icon looks like a red record
+// button: "Stop all" draws its own, in the button's text colour, at every
+// device pixel ratio.
+void WindowLayoutTest::stopAllIconFollowsThePalette() {
+  QPalette dark = driver_->window().palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    dark.setColor(group, QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(group, QPalette::Button, QColor(0x3c, 0x3c, 0x3c));
+    dark.setColor(group, QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(group, QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+  }
+  driver_->window().setPalette(dark);
+  const auto* stopAll = driver_->control<QPushButton>("stopAllButton");
+  const auto* stopCurrent = driver_->control<QPushButton>("stopCurrentButton");
+  const QRgb text = stopAll->palette().color(QPalette::ButtonText).rgb();
+  QCOMPARE(text, qRgb(0xe8, 0xe8, 0xe8));
+
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
+    const QByteArray at = "at ratio " + QByteArray::number(ratio);
+    const QSize size = stopAll->iconSize();
+    const QImage icon =
+        stopAll->icon().pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(icon.size() == size * ratio, at);
+    int opaque = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) {
+        const QRgb pixel = icon.pixel(x, y);
+        if (qAlpha(pixel) == 0) continue;
+        ++opaque;
+        // Drawn crisp, in the text colour.
+        QVERIFY2(qAlpha(pixel) == 255 && (pixel & RGB_MASK) == (text & RGB_MASK),
+                 at + QByteArray(" pixel ") + QByteArray::number(x) + "," + QByteArray::number(y) +
+                     " is #" + QByteArray::number(pixel, 16));
+      }
+    // Enough of it to be seen.
+    QVERIFY2(opaque >= icon.width() * icon.height() / 8, at);
+
+    // Another shape than Stop current's square, which a style may give as a
+    // smaller pixmap: it is drawn at the same size first.
+    const QImage current =
+        stopCurrent->icon().pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage shape(icon.size(), QImage::Format_ARGB32);
+    shape.fill(Qt::transparent);
+    QPainter(&shape).drawImage(QRect(QPoint(0, 0), icon.size()), current);
+    int differing = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x)
+        if ((qAlpha(icon.pixel(x, y)) > 127) != (qAlpha(shape.pixel(x, y)) > 127)) ++differing;
+    QVERIFY2(differing >= icon.width() * icon.height() / 16, at);
+  }
 }
 
 }  // namespace zandrop::test

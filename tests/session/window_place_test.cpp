@@ -4,17 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
+#include "session/screen_print.h"
 #include "session/window_texts.h"
 
 namespace zandrop {
-
-void PrintTo(const ScreenPoint& point, std::ostream* out) {
-  *out << "(" << point.x << ", " << point.y << ")";
-}
-
 namespace {
 
 TEST(WindowPlaceTest, FrameIsMovedInsideTheScreen) {
@@ -38,6 +33,32 @@ TEST(WindowPlaceTest, FrameIsMovedInsideTheScreen) {
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
     EXPECT_EQ(placeInside(testCase.frame, testCase.available), testCase.place);
+  }
+}
+
+TEST(WindowPlaceTest, RememberedFrameIsFittedToTheScreen) {
+  struct Case {
+    const char* name;
+    ScreenRect frame;
+    ScreenRect available;
+    ScreenRect fitted;
+  };
+  const ScreenRect screen{0, 0, 1024, 700};
+  const ScreenSize smallest{489, 275};  // 487 x 250 in a frame
+  const Case cases[] = {
+      {"fits", {100, 50, 700, 400}, screen, {100, 50, 700, 400}},
+      {"fills the screen", {0, 0, 1024, 700}, screen, {0, 0, 1024, 700}},
+      {"off the right and bottom", {800, 600, 700, 400}, screen, {324, 300, 700, 400}},
+      {"from a larger screen", {300, 200, 1920, 1080}, screen, {0, 0, 1024, 700}},
+      {"wider only", {300, 200, 1500, 400}, screen, {0, 200, 1024, 400}},
+      {"on a second screen", {1100, 100, 600, 400}, {1024, 0, 800, 600}, {1100, 100, 600, 400}},
+      {"from a screen now gone", {3000, 100, 600, 400}, {1024, 0, 800, 600}, {1224, 100, 600, 400}},
+      {"screen below the smallest size", {0, 0, 489, 275}, {0, 0, 400, 200}, {0, 0, 489, 275}},
+      {"no screen known", {5000, 5000, 600, 400}, {0, 0, 0, 0}, {5000, 5000, 600, 400}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    EXPECT_EQ(fitInside(testCase.frame, testCase.available, smallest), testCase.fitted);
   }
 }
 

@@ -72,6 +72,7 @@ WindowDriver::WindowDriver() {
 }
 
 void WindowDriver::reopen() {
+  window_->close();
   window_.reset();
   showNewWindow();
 }
