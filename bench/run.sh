@@ -16,7 +16,8 @@ SKIP_READ=${BENCH_SKIP_READ:-0}
 SMALL_COUNT=65535             # every slot but the last, which holds the stop slot
 BIG_COUNT=4
 BIG_ENTRY=$((256 * 1024 * 1024))
-BIG_NEED_KIB=$((3 * 1024 * 1024))  # archive + one extracted copy + headroom
+# The archive, the replacement, the copy that cp + mv replace and the new copy.
+BIG_NEED_KIB=$((4 * 1024 * 1024))
 
 log() { printf '== %s\n' "$*" >&2; }
 die() { printf 'run.sh: %s\n' "$*" >&2; exit 1; }
@@ -117,12 +118,14 @@ source "$BENCH_DIR/timing.sh"
 quote() { local s; printf -v s '%q ' "$@"; printf '%s' "$s"; }
 
 # Alternates two commands round by round so that machine noise hits both.
-# Usage: alternate ROUNDS LABEL_A "CMD A" LABEL_B "CMD B", each command a
-# quoted string run with eval. Round 0 is an untimed warm-up.
+# Usage: alternate ROUNDS LABEL_A "CMD A" LABEL_B "CMD B" ["PREPARE B"], each
+# command a quoted string run with eval. PREPARE B runs before each round of
+# B, untimed. Round 0 is an untimed warm-up.
 alternate() {
-  local rounds=$1 label_a=$2 cmd_a=$3 label_b=$4 cmd_b=$5 round
+  local rounds=$1 label_a=$2 cmd_a=$3 label_b=$4 cmd_b=$5 prepare_b=${6:-} round
   for ((round = 0; round <= rounds; round++)); do
     time_once "$label_a" eval "$cmd_a"
+    eval "$prepare_b"
     time_once "$label_b" eval "$cmd_b"
     if ((round == 0)); then rm -f "$WORK/times.$label_a" "$WORK/times.$label_b"; fi
     log "  round $round/$rounds: $label_a $(tail -n1 "$WORK/times.$label_a" 2>/dev/null || echo warm-up)" \
@@ -132,16 +135,6 @@ alternate() {
 }
 
 fastest() { sort -n "$1" | head -n 1; }
-
-# What freeing the old archive costs replace by itself: rm of a copy of
-# big.hqr that is cached and written out, as the replaced archive is.
-time_rm_copy() {
-  local round
-  for ((round = 0; round < ROUNDS_BIG; round++)); do
-    cp --reflink=never "$WORK/big.hqr" "$WORK/old.hqr"
-    time_once rmold rm "$WORK/old.hqr"
-  done
-}
 
 # Median of hyperfine runs in milliseconds; list is too fast for one-shot timing.
 list_median_ms() {
@@ -225,7 +218,7 @@ main() {
   if [[ $SKIP_BIG == 1 ]]; then
     big=0; log "skipping the big test: BENCH_SKIP_BIG=1"
   elif (($(free_kib "$WORK") < BIG_NEED_KIB)); then
-    big=0; log "SKIPPING the big test: less than 3 GiB free in $WORK (set TMPDIR elsewhere)"
+    big=0; log "SKIPPING the big test: less than 4 GiB free in $WORK (set TMPDIR elsewhere)"
   fi
   if ((big)); then
     rm -f "$WORK/small.hqr" "$WORK/small.tar"
@@ -241,16 +234,20 @@ main() {
     # Each round writes the archive anew with row 1 replaced: the same bytes
     # every time after the first.
     make_replacement
-    log "timing replace of one big entry vs cp ($ROUNDS_BIG rounds)"
+    # The same safe replace with standard tools: a copy to a new name renamed
+    # over an existing copy of the archive, cached and written out as the
+    # archive that replace frees is. Making that copy is not timed.
+    log "timing replace of one big entry vs cp + mv ($ROUNDS_BIG rounds)"
     alternate "$ROUNDS_BIG" \
       zreplace "$(quote "$CLI" replace "$WORK/big.hqr" --row 1 "$WORK/replacement.bin")" \
-      cpr "$(quote cp --reflink=never "$WORK/big.hqr" "$WORK/out/")"
+      cpmv "$(quote cp --reflink=never "$WORK/big.hqr" "$WORK/new.hqr") &&
+            $(quote mv "$WORK/new.hqr" "$WORK/old.hqr")" \
+      "$(quote rm -f "$WORK/old.hqr") && $(quote cp --reflink=never "$WORK/big.hqr" "$WORK/old.hqr")"
+    rm -f "$WORK/old.hqr"
     rss_replace=$(peak_rss_mib "$CLI" replace "$WORK/big.hqr" --row 1 "$WORK/replacement.bin")
-    log "timing rm of a copy of big.hqr ($ROUNDS_BIG rounds)"
-    time_rm_copy
   fi
 
-  local zsmall tar zbig cp r zpack tarc zreplace cpr
+  local zsmall tar zbig cp r zpack tarc zreplace cpmv
   echo
   row "measure" "median" "goal" "status"
   if ((!SKIP_READ)); then
@@ -272,17 +269,16 @@ main() {
   row "peak RSS pack --manifest" "${rss_pack} MiB" "< 32 MiB" "$(verdict "$rss_pack" 31.99)"
   if ((big)); then
     zreplace=$(median "$WORK/times.zreplace")
-    cpr=$(median "$WORK/times.cpr")
+    cpmv=$(median "$WORK/times.cpmv")
     row "replace 1 entry of big.hqr" "${zreplace} s" "" ""
-    row "cp big.hqr" "${cpr} s" "" ""
-    r=$(ratio "$zreplace" "$cpr")
-    row "  ratio zandrop/cp" "${r} x" "<= 1.3 x" "$(verdict "$r" 1.3)"
-    row "  fastest rounds zandrop / cp" "$(fastest "$WORK/times.zreplace") / $(fastest "$WORK/times.cpr") s" "" ""
-    # cp's rounds vary several-fold with the disk traffic before them, which
-    # can carry the median ratio alone; the fastest rounds must meet it too.
-    r=$(ratio "$(fastest "$WORK/times.zreplace")" "$(fastest "$WORK/times.cpr")")
-    row "  ratio of the fastest rounds" "${r} x" "<= 1.3 x" "$(verdict "$r" 1.3)"
-    row "  freeing the old file alone (rm)" "$(median "$WORK/times.rmold") s" "" ""
+    row "cp big.hqr + mv over a copy" "${cpmv} s" "" ""
+    r=$(ratio "$zreplace" "$cpmv")
+    row "  ratio zandrop/(cp + mv)" "${r} x" "<= 1.2 x" "$(verdict "$r" 1.2)"
+    row "  fastest rounds zandrop / (cp + mv)" "$(fastest "$WORK/times.zreplace") / $(fastest "$WORK/times.cpmv") s" "" ""
+    # The copies' rounds vary several-fold with the disk traffic before them,
+    # which can carry the median ratio alone; the fastest rounds must meet it too.
+    r=$(ratio "$(fastest "$WORK/times.zreplace")" "$(fastest "$WORK/times.cpmv")")
+    row "  ratio of the fastest rounds" "${r} x" "<= 1.2 x" "$(verdict "$r" 1.2)"
     row "peak RSS replace big" "${rss_replace} MiB" "< 32 MiB" "$(verdict "$rss_replace" 31.99)"
   fi
   if ((big && !SKIP_READ)); then

@@ -15,8 +15,8 @@ namespace zandrop {
 
 namespace {
 
-// The threads hand files over in batches of this many: each wake-up of either
-// thread then serves several files instead of one.
+// The adding thread wakes the worker for batches of this many files: each
+// wake-up then serves several files instead of one.
 constexpr std::size_t kWakeBatch = 8;
 
 }  // namespace
@@ -24,8 +24,9 @@ constexpr std::size_t kWakeBatch = 8;
 struct EntryRun::Job {
   RunEntry entry;
   ExtractionTarget target;
-  std::uint64_t sequence = 0;
-  // Filled in by the worker; read by the adding thread once prepared.
+  bool prepared = false;  // under mutex_
+  // Filled in by the thread that prepares the job; read by the adding thread
+  // once it is prepared.
   std::string path;
   std::unique_ptr<OutputFile> file;
   std::exception_ptr error;
@@ -51,7 +52,6 @@ void EntryRun::add(const RunEntry& entry) {
   jobs_.push_back(std::move(job));
   {
     const std::lock_guard lock(mutex_);
-    handedOver->sequence = nextSequence_++;
     todo_.push_back(handedOver);
     if (workerIdle_ && todo_.size() >= kWakeBatch) workAvailable_.notify_one();
   }
@@ -119,7 +119,7 @@ void EntryRun::linkOldest() {
 void EntryRun::prepareAgain(const ExtractionTarget& target) {
   std::unique_lock lock(mutex_);
   todo_.clear();
-  awaited_ = 0;  // any job the worker finishes wakes this thread
+  awaited_ = nullptr;  // the job the worker finishes wakes this thread
   adderWaiting_ = true;
   prepared_.wait(lock, [&] { return !workerBusy_; });
   adderWaiting_ = false;
@@ -127,7 +127,7 @@ void EntryRun::prepareAgain(const ExtractionTarget& target) {
     job->file.reset();  // closing a nameless file deletes it
     job->error = nullptr;
     job->target = target;
-    job->sequence = nextSequence_++;
+    job->prepared = false;
     todo_.push_back(job.get());
   }
   if (workerIdle_) workAvailable_.notify_one();
@@ -135,13 +135,28 @@ void EntryRun::prepareAgain(const ExtractionTarget& target) {
 
 void EntryRun::waitPrepared(const Job& job) {
   std::unique_lock lock(mutex_);
-  if (preparedUpTo_ > job.sequence) return;
-  // The queued jobs carry consecutive numbers from the oldest on.
-  awaited_ = job.sequence + std::min(kWakeBatch, jobs_.size()) - 1;
-  adderWaiting_ = true;
-  if (workerIdle_) workAvailable_.notify_one();
-  prepared_.wait(lock, [&] { return preparedUpTo_ > awaited_; });
-  adderWaiting_ = false;
+  while (!job.prepared) {
+    if (workerIdle_ && !todo_.empty()) workAvailable_.notify_one();
+    if (!todo_.empty() && todo_.front()->entry.storedSize >= kLongCopy) {
+      // Rather than wait, this thread copies the next long entry nobody has
+      // started, so that both threads copy.
+      Job& next = *todo_.front();
+      todo_.pop_front();
+      lock.unlock();
+      prepare(next, adderBuffer_);
+      lock.lock();
+      next.prepared = true;
+      continue;
+    }
+    // The worker is left with the jobs of the batch not prepared yet and
+    // prepares them in order: the last of them is prepared last.
+    const std::size_t batch = std::min(kWakeBatch, jobs_.size());
+    for (std::size_t index = 0; index < batch; ++index)
+      if (!jobs_[index]->prepared) awaited_ = jobs_[index].get();
+    adderWaiting_ = true;
+    prepared_.wait(lock, [&] { return awaited_->prepared; });
+    adderWaiting_ = false;
+  }
 }
 
 void EntryRun::work(std::stop_token stop) {
@@ -159,8 +174,8 @@ void EntryRun::work(std::stop_token stop) {
     prepare(job, buffer);
     lock.lock();
     workerBusy_ = false;
-    preparedUpTo_ = job.sequence + 1;
-    if (adderWaiting_ && preparedUpTo_ > awaited_) prepared_.notify_one();
+    job.prepared = true;
+    if (adderWaiting_ && (awaited_ == nullptr || awaited_ == &job)) prepared_.notify_one();
   }
 }
 

@@ -48,9 +48,13 @@ struct EntryRunSteps {
 // but only naming holds the folder's lock. So where the file system has files
 // without a name, a worker thread creates each nameless file and writes its
 // bytes a few entries ahead, and the adding thread gives the files their
-// names, one by one, in order. The worker reads the archive through its
-// file at explicit positions and never touches its read windows.
-// Elsewhere every entry is written in full when its turn comes.
+// names, one by one, in order. When the file to be named next is not ready
+// and the next entry the worker has not started is long (kLongCopy), the
+// adding thread prepares that one instead of waiting, so that both threads
+// copy; short entries stay with the worker, which writes them, and fills a
+// full disk, in entry order. Both threads read the archive through its file
+// at explicit positions and never touch its read windows. Elsewhere every
+// entry is written in full when its turn comes.
 //
 // At most kLookAhead files are open ahead of the one being named. Files
 // prepared for entries that will never be named (after a failure that ends
@@ -58,6 +62,9 @@ struct EntryRunSteps {
 class EntryRun {
  public:
   static constexpr std::size_t kLookAhead = 32;
+  // Entries of at least this many stored bytes take long enough to copy that
+  // the adding thread copies one rather than wait for the worker.
+  static constexpr std::int32_t kLongCopy = 1024 * 1024;
 
   EntryRun(Archive& archive, EntryRunSteps steps);
   EntryRun(const EntryRun&) = delete;
@@ -84,6 +91,8 @@ class EntryRun {
   void deliver(const RunEntry& entry, WriteStep writeStep);
   // Takes every queued job back from the worker and hands it over again.
   void prepareAgain(const ExtractionTarget& target);
+  // Returns once job is prepared, meanwhile preparing jobs the worker has
+  // not started on this thread.
   void waitPrepared(const Job& job);
 
   // The worker's side.
@@ -96,15 +105,15 @@ class EntryRun {
   bool threaded_ = false;
   bool stopped_ = false;
   std::deque<std::unique_ptr<Job>> jobs_;  // added and not yet named, oldest first
+  std::vector<std::byte> adderBuffer_;     // for the jobs this thread prepares
 
   // Shared with the worker, under mutex_.
   std::mutex mutex_;
   std::condition_variable_any workAvailable_;
   std::condition_variable prepared_;
-  std::deque<Job*> todo_;           // jobs the worker has not started, oldest first
-  std::uint64_t nextSequence_ = 0;  // numbers jobs in the order they are handed over
-  std::uint64_t preparedUpTo_ = 0;  // every job numbered below it is prepared
-  std::uint64_t awaited_ = 0;       // the adding thread waits for the job so numbered
+  std::deque<Job*> todo_;  // jobs no thread has started, oldest first
+  // The job the adding thread waits for; none: whichever the worker finishes.
+  const Job* awaited_ = nullptr;
   bool adderWaiting_ = false;
   bool workerIdle_ = false;
   bool workerBusy_ = false;

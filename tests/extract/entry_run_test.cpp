@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -32,9 +33,23 @@ Files readFolderFiles(const fs::path& folder) {
   return files;
 }
 
+std::vector<std::string> names(const Files& files) {
+  std::vector<std::string> result;
+  for (const auto& [name, bytes] : files) result.push_back(name);
+  return result;
+}
+
 std::vector<std::string> payloads(std::size_t count) {
   std::vector<std::string> result;
   for (std::size_t i = 0; i < count; ++i) result.push_back(pattern(1 + (i * 397) % 3000));
+  return result;
+}
+
+// Entries long enough that the adding thread copies some of them itself.
+std::vector<std::string> longPayloads(std::size_t count) {
+  std::vector<std::string> result;
+  for (std::size_t i = 0; i < count; ++i)
+    result.push_back(pattern(EntryRun::kLongCopy + i * 397).substr(i % 7));
   return result;
 }
 
@@ -79,6 +94,7 @@ ExtractionTarget ripperTarget(const TempDir& out, const std::string& archivePath
 // Entry k fails either before its file exists (its stored size runs past the
 // archive's end) or when the file is named (a folder holds its name). The
 // run is long enough that files are named while entries are still added.
+// Long entries are prepared by both threads.
 TEST(EntryRunTest, AFailureAtEntryKLeavesExactlyTheEntriesBeforeIt) {
   enum class Where { Preparing, Naming };
   struct Case {
@@ -86,6 +102,7 @@ TEST(EntryRunTest, AFailureAtEntryKLeavesExactlyTheEntriesBeforeIt) {
     std::size_t count;
     std::size_t failing;  // 0-based
     Where where;
+    bool longEntries = false;
   };
   const std::vector<Case> cases = {
       {"first, preparing", 5, 0, Where::Preparing},
@@ -96,17 +113,22 @@ TEST(EntryRunTest, AFailureAtEntryKLeavesExactlyTheEntriesBeforeIt) {
       {"last, naming", 5, 4, Where::Naming},
       {"far into a long run, preparing", 200, 120, Where::Preparing},
       {"far into a long run, naming", 200, 120, Where::Naming},
+      {"long entries, first, preparing", 5, 0, Where::Preparing, true},
+      {"long entries, middle, preparing", 5, 2, Where::Preparing, true},
+      {"long entries, middle, naming", 5, 2, Where::Naming, true},
+      {"long entries, last, naming", 5, 4, Where::Naming, true},
   };
   for (const Case& c : cases) {
     for (const bool goOn : {false, true}) {
       SCOPED_TRACE(c.name + (goOn ? ", going on" : ", stopping"));
       TempDir dir;
       TempDir out;
-      const std::vector<std::string> stored = payloads(c.count);
+      const std::vector<std::string> stored =
+          c.longEntries ? longPayloads(c.count) : payloads(c.count);
       ArchiveBuilder builder;
       for (std::size_t i = 0; i < c.count; ++i) {
         if (i == c.failing && c.where == Where::Preparing)
-          builder.entryWithStoredSize(stored[i], 1 << 20);
+          builder.entryWithStoredSize(stored[i], c.longEntries ? 1 << 26 : 1 << 20);
         else
           builder.entry(stored[i]);
       }
@@ -126,7 +148,9 @@ TEST(EntryRunTest, AFailureAtEntryKLeavesExactlyTheEntriesBeforeIt) {
         expectedWritten.push_back(static_cast<std::uint16_t>(i + 1));
       }
       if (c.where == Where::Naming) expected[failingName] = "<folder>";
-      EXPECT_EQ(readFolderFiles(out.path()), expected);
+      const Files files = readFolderFiles(out.path());
+      EXPECT_EQ(names(files), names(expected));
+      EXPECT_TRUE(files == expected);  // long contents are not worth printing
       EXPECT_EQ(outcome.written, expectedWritten);
       const FailureKind kind =
           c.where == Where::Preparing ? FailureKind::ReadFailed : FailureKind::CreateFailed;
@@ -144,9 +168,13 @@ TEST(EntryRunTest, AFailureAtEntryKLeavesExactlyTheEntriesBeforeIt) {
 TEST(EntryRunTest, AStopNamesNoFileAfterTheOneBeingNamed) {
   TempDir dir;
   TempDir out;
-  const std::vector<std::string> stored = payloads(300);
+  std::vector<std::string> stored = payloads(300);
+  // Long entries around the first stops: the adding thread prepares some.
+  const std::vector<std::string> longOnes = longPayloads(4);
+  std::copy(longOnes.begin(), longOnes.end(), stored.begin());
   const std::string archivePath = dir.write("DATA.HQR", archiveOf(stored));
-  for (const std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, std::size_t{150}}) {
+  for (const std::size_t stopAfter :
+       {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{150}}) {
     SCOPED_TRACE(stopAfter);
     fs::remove_all(out.path());
     fs::create_directory(out.path());
@@ -173,6 +201,8 @@ TEST(EntryRunTest, WritesWhatTheOneByOnePathWrites) {
   stored[3] = "";
   stored[50] = pattern(Archive::kWindowSize + 4321);
   stored[99] = pattern(Archive::kWindowSize);
+  const std::vector<std::string> longOnes = longPayloads(3);
+  std::copy(longOnes.begin(), longOnes.end(), stored.begin() + 60);
   const std::string archivePath = dir.write("DATA.VOX", archiveOf(stored));
   for (const bool ripperMode : {true, false}) {
     SCOPED_TRACE(ripperMode ? "ripper" : "voice");
