@@ -7,11 +7,17 @@
 
 namespace zandrop {
 
+namespace {
+
+// Whether the entry's header and stored bytes lie wholly inside a file of
+// archiveSize bytes.
 bool entryLiesInside(const ListedEntry& entry, std::int64_t archiveSize) {
   const std::int64_t end =
       std::int64_t{entry.offset} + kEntryHeaderSize + std::int64_t{entry.header.storedSize};
   return entry.offset >= 0 && entry.header.storedSize >= 0 && end <= archiveSize;
 }
+
+}  // namespace
 
 std::optional<std::string> listingDamage(const std::string& archivePath, std::int64_t archiveSize,
                                          std::span<const ListedEntry> rows, WalkEnd end) {

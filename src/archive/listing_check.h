@@ -14,10 +14,6 @@
 
 namespace zandrop {
 
-// Whether the entry's header and stored bytes lie wholly inside a file of
-// archiveSize bytes.
-bool entryLiesInside(const ListedEntry& entry, std::int64_t archiveSize);
-
 // The one sentence that warns of a damaged listing, starting with the
 // archive's path; nothing for an intact one or for a walk stopped on request.
 std::optional<std::string> listingDamage(const std::string& archivePath, std::int64_t archiveSize,
