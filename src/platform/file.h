@@ -17,6 +17,8 @@ namespace zandrop::platform {
 #ifdef _WIN32
 using NativeHandle = void*;  // a HANDLE
 inline constexpr std::string_view kFolderSeparators = "/\\";
+// The separator a folder path is given at its end.
+inline constexpr char kFolderSeparator = '\\';
 // Characters that would take a name appended to a folder path out of that
 // folder: the separators, and ":" that names a drive or a stream of a file.
 inline constexpr std::string_view kCharactersLeavingFolder = "/\\:";
@@ -27,6 +29,7 @@ inline constexpr bool kCanStartWriteOut = false;
 #else
 using NativeHandle = int;  // a file descriptor
 inline constexpr std::string_view kFolderSeparators = "/";
+inline constexpr char kFolderSeparator = '/';
 inline constexpr std::string_view kCharactersLeavingFolder = "/";
 inline constexpr bool kCanReplaceOpenFile = true;
 // Whether startWriteOut does anything here.

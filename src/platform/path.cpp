@@ -32,7 +32,8 @@ std::string folderWithSeparator(std::string_view folder) {
   std::string result(folder);
   while (result.size() > 1 && kFolderSeparators.find(result.back()) != std::string_view::npos)
     result.pop_back();
-  if (result != "/") result += '/';
+  if (result.size() != 1 || kFolderSeparators.find(result[0]) == std::string_view::npos)
+    result += kFolderSeparator;
   return result;
 }
 

@@ -36,4 +36,46 @@ std::string unwrittenRowsMessage(int visited, int failed, std::string_view first
   return count + ' ' + std::string(firstFailure);
 }
 
+std::string_view controlCaption(Control control) {
+  switch (control) {
+    case Control::EntryCountCaption:
+      return "entries:";
+    case Control::StatusCaption:
+      return "status:";
+    case Control::ExtensionCaption:
+      return "Use\nExtension:";
+    case Control::ExtractSelectedButton:
+      return "Extract selected";
+    case Control::SelectFileButton:
+      return "Select file";
+    case Control::ExtractAllButton:
+      return "Extract all";
+    case Control::OutputFolderButton:
+      return "Select output path";
+    case Control::RipperModeBox:
+      return "as file ripper";
+    case Control::CancelButton:
+      return "Cancel";
+    case Control::RunFileButton:
+      return "Run 1 file";
+    default:  // the lines, the boxes and the list show state; the media buttons a picture
+      return {};
+  }
+}
+
+std::string_view controlToolTip(Control control) {
+  switch (control) {
+    case Control::PlayButton:
+      return "Play selected";
+    case Control::StopCurrentButton:
+      return "Stop current";
+    case Control::StopAllButton:
+      return "Stop all";
+    case Control::RipperModeBox:
+      return "Check this to rip the files.\nUse this with files other that LBA2 VOX files";
+    default:
+      return {};
+  }
+}
+
 }  // namespace zandrop

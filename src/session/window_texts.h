@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "session/window_layout.h"
+
 namespace zandrop {
 
 // The program's title, from the running program's path: its file name cut
@@ -17,5 +19,10 @@ std::string errorBoxText(std::string_view message);
 // entry could not be written." when one was tried), then the first failure's
 // message.
 std::string unwrittenRowsMessage(int visited, int failed, std::string_view firstFailure);
+
+// A control's caption and tool tip, the same in both windows; empty where
+// it has none. Lines are separated by "\n".
+std::string_view controlCaption(Control control);
+std::string_view controlToolTip(Control control);
 
 }  // namespace zandrop

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "platform/file.h"
 #include "platform/path.h"
 
 namespace zandrop::test {
@@ -109,9 +110,16 @@ TEST(EntryNameTest, FolderWithSeparator) {
     std::string folder;
     std::string expected;
   };
+  // The system's own separator ends the folder: "/" here, "\\" on Windows.
+  const std::string end(1, platform::kFolderSeparator);
   const std::vector<Case> cases = {
-      {"out", "out/"}, {"out/", "out/"}, {"out//", "out/"},         {"/a/b", "/a/b/"},
-      {"/", "/"},      {"//", "/"},      {"my dir.d", "my dir.d/"},
+      {"out", "out" + end},
+      {"out/", "out" + end},
+      {"out//", "out" + end},
+      {"/a/b", "/a/b" + end},
+      {"/", "/"},
+      {"//", "/"},
+      {"my dir.d", "my dir.d" + end},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);

@@ -1,0 +1,26 @@
+#pragma once
+
+// The desktop's services on Windows: the sound player and the programs
+// associated with file types.
+
+#include <string>
+
+#include "session/window_view.h"
+
+namespace zandrop::win32 {
+
+// One sound at a time through PlaySoundW: started asynchronously, probed
+// without stopping it, stopped at once.
+SoundStart startSound(const std::string& path);
+bool soundPlaying();
+void stopSound();
+
+// Opens the file with the program associated with its type and returns at
+// once; false, and nothing opened, when its type has no program or the
+// program cannot be started. Windows shows no box of its own.
+bool openWithAssociatedProgram(const std::string& path);
+
+// The path of the running program.
+std::string runningProgramPath();
+
+}  // namespace zandrop::win32
