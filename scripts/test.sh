@@ -3,8 +3,8 @@
 # the normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # runs the core's and the command line's tests under ThreadSanitizer; then
 # fuzzes the archive reader for a minute; last, cross-builds the core, the
-# window's session and zandrop-cli for 64-bit Windows and runs their tests
-# under Wine.
+# window's session and both programs for 64-bit Windows, runs their tests
+# under Wine, packages the programs and tests their installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -41,6 +41,10 @@ source scripts/wine_prefix.sh
 trap wine_prefix_stop EXIT
 wine_prefix_start
 ctest --test-dir build-windows --output-on-failure -j2
+# The zip and the installer made from the same build, and the installer
+# installed, used and uninstalled in the same prefix.
+installer=$(scripts/package_windows.sh build-windows build-windows/dist | tail -n 1)
+bash tests/packaging/windows_installer_test.sh "$installer"
 wine_prefix_stop
 windows_seconds=$((SECONDS - windows_start))
 printf 'Windows build and tests under Wine: %d min %02d s\n' \
