@@ -7,7 +7,9 @@
 #   wine_prefix_start            # exports WINEPREFIX and WINEDEBUG
 #   wine program.exe ...
 
-# Makes the prefix in a new temporary folder and boots it. The server is kept
+# Makes the prefix in a new temporary folder and boots it. Windows programs
+# draw their windows with Wine's null driver, which needs no X server, unless
+# WINE_PREFIX_DISPLAY=x11 asks for the X server of DISPLAY. The server is kept
 # running until wine_prefix_stop: otherwise each program run would start a
 # server and Wine's system processes anew (seconds each), and those system
 # processes would hold the output pipes of whatever started them, so that a
@@ -23,6 +25,14 @@ wine_prefix_start() {
     cat "$WINEPREFIX/boot.log" >&2
     echo "wineboot --init failed in $WINEPREFIX" >&2
     return 1
+  fi
+  if [[ ${WINE_PREFIX_DISPLAY:-null} == null ]]; then
+    # Wine's own desktop process keeps the driver it started with: the
+    # server is started again once the setting is in place.
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+    wineserver -k
+    wineserver -w
+    wineserver -p
   fi
 }
 

@@ -1,9 +1,10 @@
 #include "win32/desktop.h"
 
+#include <windows.h>
+
 #include <mmsystem.h>
 #include <shellapi.h>
 #include <shlwapi.h>
-#include <windows.h>
 
 #include "platform/windows_text.h"
 

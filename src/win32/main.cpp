@@ -1,10 +1,14 @@
 // zandrop.exe: the desktop program on Windows.
 
+#include <windows.h>
+
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 
+#include <cstdio>
+#include <exception>
+#include <optional>
 #include <string>
 
 #include "platform/windows_text.h"
@@ -46,7 +50,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   InitCommonControlsEx(&controls);
 
   zandrop::win32::SystemDialogs dialogs;
-  zandrop::win32::MainWindow window(dialogs);
+  std::optional<zandrop::win32::MainWindow> made;
+  try {
+    made.emplace(dialogs);
+  } catch (const std::exception& failure) {
+    // Without a window there is nothing to show a box in either.
+    std::fprintf(stderr, "zandrop: %s\n", failure.what());
+    return 1;
+  }
+  zandrop::win32::MainWindow& window = *made;
   window.onDestroyed([] { PostQuitMessage(0); });
   window.show(showCommand);
   if (const std::wstring archive = archiveArgument(); !archive.empty())

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <system_error>
+
 #include "platform/windows_text.h"
 #include "session/window_texts.h"
 #include "win32/desktop.h"

@@ -2,8 +2,9 @@
 // start state, scaled by the monitor's DPI and placed by the window's layout
 // (session/window_layout.h) for the window's size.
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <string_view>

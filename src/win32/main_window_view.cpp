@@ -1,8 +1,9 @@
 // What the session asks of the Win32 window: showing its state, asking the
 // user, staying responsive, and the desktop's services.
 
-#include <shlobj.h>
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include "platform/path.h"
 #include "platform/windows_text.h"

@@ -2,8 +2,9 @@
 // file with nobody, read-only files, names the system refuses or shortens,
 // "\" as a folder separator, and paths read as UTF-16.
 
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

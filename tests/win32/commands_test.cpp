@@ -1,0 +1,275 @@
+// The Win32 window's controls reach the session's commands: files written,
+// texts shown, controls on and off, the registry's folders, drops, the
+// entry menu, the desktop's programs and closing during a command.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <mmsystem.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/path.h"
+#include "platform/windows_text.h"
+#include "support/archive_builder.h"
+#include "support/temp_dir.h"
+#include "win32/desktop.h"
+#include "win32/registry_settings.h"
+#include "win32/window_rig.h"
+
+namespace zandrop::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A voice archive of three WAVs of different lengths.
+struct VoiceArchive {
+  TempDir dir;
+  std::vector<std::string> wavs;
+  std::string path;
+
+  VoiceArchive() {
+    ArchiveBuilder builder;
+    for (int length : {40, 90, 7}) {
+      std::vector<std::int16_t> samples(static_cast<std::size_t>(length));
+      for (int i = 0; i < length; ++i)
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 97 - length);
+      wavs.push_back(makeWav(samples));
+      builder.entry(asStored(wavs.back()), 0);
+    }
+    path = dir.write("SPEECH.VOX", builder.stop().build());
+  }
+  std::string outputFolder() const {
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out);
+    return platform::utf8FromWide(out.wstring());
+  }
+};
+
+TEST(Win32CommandsTest, SelectFileListsTheEntriesAndExtractAllWritesThem) {
+  VoiceArchive archive;
+  WindowRig rig;
+  rig.open(archive.path);
+  ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  EXPECT_EQ(rig.text(Control::ArchivePathEdit), archive.path);
+  ASSERT_EQ(rig.rowCount(), 3);
+  EXPECT_EQ(rig.cell(0, 0), L"1");
+  EXPECT_EQ(rig.cell(2, 0), L"3");
+  EXPECT_EQ(rig.cell(1, 2), std::to_wstring(archive.wavs[1].size()));
+  EXPECT_EQ(rig.text(Control::EntryCountLabel), "3");
+  EXPECT_EQ(rig.text(Control::StatusLabel), "Done...");
+  EXPECT_EQ(SendMessageW(rig.control(Control::RipperModeBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_TRUE(rig.enabled(Control::ExtractAllButton));
+  EXPECT_FALSE(rig.enabled(Control::ExtractSelectedButton));
+  EXPECT_FALSE(rig.visible(Control::CancelButton));
+
+  const std::string out = archive.outputFolder();
+  rig.chooseOutputFolder(out);
+  EXPECT_EQ(rig.text(Control::OutputFolderEdit), out + "\\");
+  EXPECT_EQ(registryText(L"folders", L"output"), out + "\\");
+  EXPECT_EQ(registryText(L"folders", L"archive"), platform::folderOfPath(archive.path));
+
+  rig.click(Control::ExtractAllButton);
+  ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  for (std::size_t i = 0; i < archive.wavs.size(); ++i)
+    EXPECT_EQ(readFile(fs::path(out) / ("SPEECH.VOX_" + std::to_string(i + 1) + ".wav")),
+              archive.wavs[i])
+        << i;
+  EXPECT_FALSE(rig.visible(Control::CancelButton));
+  EXPECT_TRUE(rig.enabled(Control::SelectFileButton));
+}
+
+TEST(Win32CommandsTest, RowCommandsFollowTheSelectionAndWriteTheSelectedRows) {
+  VoiceArchive archive;
+  WindowRig rig;
+  rig.open(archive.path);
+  const std::string out = archive.outputFolder();
+  rig.chooseOutputFolder(out);
+
+  const struct {
+    std::vector<int> rows;
+    bool rowCommands;
+  } selections[] = {{{}, false}, {{1}, true}, {{0, 2}, true}};
+  for (const auto& selection : selections) {
+    rig.selectRows(selection.rows);
+    for (Control role :
+         {Control::ExtractSelectedButton, Control::PlayButton, Control::RunFileButton})
+      EXPECT_EQ(rig.enabled(role), selection.rowCommands)
+          << controlPlace(role).name << " with " << selection.rows.size() << " rows";
+  }
+
+  rig.click(Control::ExtractSelectedButton);
+  ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  EXPECT_EQ(readFile(fs::path(out) / "SPEECH.VOX_0.wav"), archive.wavs[0]);
+  EXPECT_EQ(readFile(fs::path(out) / "SPEECH.VOX_2.wav"), archive.wavs[2]);
+  EXPECT_FALSE(fs::exists(fs::path(out) / "SPEECH.VOX_1.wav"));
+}
+
+TEST(Win32CommandsTest, ADropLoadsTheFirstFileButNotWhileACommandRuns) {
+  VoiceArchive first;
+  VoiceArchive second;
+  WindowRig rig;
+  rig.drop({first.path, second.path});
+  rig.pump();
+  EXPECT_EQ(rig.text(Control::ArchivePathEdit), first.path);
+  EXPECT_EQ(rig.rowCount(), 3);
+
+  // Dropped while Select output path is open: refused.
+  rig.dialogs().whileOpen = [&] {
+    rig.drop({second.path});
+    rig.pump();
+  };
+  rig.click(Control::OutputFolderButton);
+  rig.dialogs().whileOpen = nullptr;
+  rig.pump();
+  EXPECT_EQ(rig.text(Control::ArchivePathEdit), first.path);
+}
+
+TEST(Win32CommandsTest, TheEntryMenuReplacesTheSelectedEntry) {
+  VoiceArchive archive;
+  WindowRig rig;
+  rig.open(archive.path);
+  rig.selectRows({1});
+  const std::string take = makeWav(std::vector<std::int16_t>(300, 5));
+  rig.dialogs().replacements.push_back(archive.dir.write("take.wav", take));
+  SendMessageW(rig.window().handle(), WM_COMMAND, win32::MainWindow::kReplaceCommandId, 0);
+  rig.pump();
+  ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  EXPECT_FALSE(rig.dialogs().lastReplacementRipperMode);
+  // The list was read again from the new archive.
+  EXPECT_EQ(rig.cell(1, 2), std::to_wstring(take.size()));
+  EXPECT_EQ(rig.cell(2, 2), std::to_wstring(archive.wavs[2].size()));
+}
+
+TEST(Win32CommandsTest, ClosingDuringACommandClosesWhenItHasEnded) {
+  WindowRig rig;
+  rig.dialogs().whileOpen = [&] {
+    PostMessageW(rig.window().handle(), WM_CLOSE, 0, 0);
+    rig.pump();
+    EXPECT_FALSE(rig.destroyed());
+  };
+  rig.click(Control::OutputFolderButton);
+  rig.dialogs().whileOpen = nullptr;
+  EXPECT_TRUE(rig.pumpUntil([&] { return rig.destroyed(); }));
+  // Its place is kept for the next start.
+  const std::wstring key = std::wstring(win32::kSettingsKey) + L"\\window";
+  DWORD width = 0;
+  DWORD bytes = sizeof width;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"width", RRF_RT_REG_DWORD, nullptr,
+                         &width, &bytes),
+            ERROR_SUCCESS);
+  EXPECT_GT(width, 0u);
+}
+
+// A file type whose program is this test program in its handler mode,
+// registered for the machine: Wine's HKEY_CLASSES_ROOT does not take in the
+// user's own classes.
+class AssociatedType {
+ public:
+  explicit AssociatedType(const std::wstring& extension) : extension_(extension) {
+    const std::wstring command =
+        L"\"" + platform::wideFromUtf8(win32::runningProgramPath()) + L"\" --handler \"%1\"";
+    setDefault(extension_, L"ZandropTest.File");
+    setDefault(L"ZandropTest.File\\shell\\open\\command", command);
+  }
+  ~AssociatedType() {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, extension_.c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"ZandropTest.File");
+  }
+
+ private:
+  static void setDefault(const std::wstring& key, const std::wstring& value) {
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  std::wstring extension_;
+};
+
+TEST(Win32CommandsTest, RunFileOpensTheEntryWithItsProgramAndWaitsForStopCurrent) {
+  TempDir dir;
+  const std::string path =
+      dir.write("DATA.HQR", ArchiveBuilder().entry("first").entry("second").stop().build());
+  const AssociatedType type(L".zdtest");
+  WindowRig rig;
+  rig.open(path);
+  ASSERT_EQ(SendMessageW(rig.control(Control::RipperModeBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+  SetWindowTextW(rig.control(Control::ExtensionEdit), L".zdtest");
+  const fs::path out = dir.path() / "out";
+  fs::create_directories(out);
+  rig.chooseOutputFolder(platform::utf8FromWide(out.wstring()));
+  rig.selectRows({1});
+
+  // Run 1 file waits in its own message loop until Stop current: a timer
+  // looks, from inside that loop, for the program to have opened the file,
+  // notes the window's state, and clicks Stop current.
+  const fs::path opened = out / "DATA.HQR_1.zdtest.opened";
+  const auto start = std::chrono::steady_clock::now();
+  bool sawOpened = false;
+  bool busyWhileWaiting = false;
+  bool selectFileOnWhileWaiting = true;
+  static std::function<void()> onTimer;
+  onTimer = [&] {
+    if (fs::exists(opened)) {
+      sawOpened = true;
+      busyWhileWaiting = rig.window().session().busy();
+      selectFileOnWhileWaiting = rig.enabled(Control::SelectFileButton);
+    } else if (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      return;
+    }
+    onTimer = nullptr;
+    PostMessageW(rig.control(Control::StopCurrentButton), BM_CLICK, 0, 0);
+  };
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (onTimer) onTimer();
+  });
+  rig.click(Control::RunFileButton);
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(sawOpened) << "the program never opened the file";
+  EXPECT_TRUE(busyWhileWaiting) << "Run 1 file waits for Stop current";
+  EXPECT_FALSE(selectFileOnWhileWaiting);
+  EXPECT_FALSE(rig.window().session().busy());
+  EXPECT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  EXPECT_EQ(readFile(out / "DATA.HQR_1.zdtest"), "second");
+
+  // A type without a program: one box, and the run goes on without waiting.
+  SetWindowTextW(rig.control(Control::ExtensionEdit), L".zdnone");
+  rig.click(Control::RunFileButton);
+  EXPECT_FALSE(rig.window().session().busy());
+  ASSERT_EQ(rig.dialogs().errors.size(), 1u);
+  EXPECT_NE(rig.dialogs().errors[0].find("No program is associated with the type of the file"),
+            std::string::npos);
+  EXPECT_EQ(rig.dialogs().errorTitles[0], "win32_window_tests");
+
+  // Return on a row in ripper mode is Run 1 file too.
+  SetFocus(rig.control(Control::EntryView));
+  PostMessageW(rig.control(Control::EntryView), WM_KEYDOWN, VK_RETURN, 0);
+  rig.pump();
+  EXPECT_EQ(rig.dialogs().errors.size(), 2u);
+}
+
+TEST(Win32CommandsTest, PlayWithoutASoundDeviceSaysSoOnce) {
+  if (waveOutGetNumDevs() != 0) GTEST_SKIP() << "this machine has a sound device";
+  VoiceArchive archive;
+  WindowRig rig;
+  rig.open(archive.path);
+  rig.selectRows({0, 1});
+  rig.click(Control::PlayButton);
+  EXPECT_EQ(rig.dialogs().errors,
+            std::vector<std::string>{"No sound device: nothing can be played."});
+  EXPECT_EQ(rig.text(Control::StatusLabel), "Done...");
+}
+
+}  // namespace
+}  // namespace zandrop::test
