@@ -9,8 +9,9 @@
 # the user's settings stay.
 # Usage: windows_installer_test.sh zandrop-VERSION-setup.exe
 # Runs in $WINEPREFIX when that is set (the prefix of scripts/test.sh), else
-# in a throwaway prefix of its own. It changes the prefix: programs draw no
-# windows (Wine's null graphics driver) and .hqr gets another default program.
+# in a throwaway prefix of its own (scripts/wine_prefix.sh: windows are drawn
+# by Wine's null driver, with no X server). The prefix keeps a change: .hqr
+# gets another default program.
 set -euo pipefail
 setup=$(realpath "$1")
 version=$(basename "$setup" -setup.exe)
@@ -59,7 +60,6 @@ exe="$windows_dir\\zandrop.exe"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zandrop'
 
 # Another program is the default for .hqr; the user has settings of their own.
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
 wine reg add 'HKLM\Software\Classes\.hqr' /ve /d Other.Archive /f >/dev/null
 wine reg add 'HKCU\Software\Zandrop' /v LastFolder /d 'C:\archives' /f >/dev/null
 
