@@ -4,8 +4,9 @@
 ;
 ; STAGE holds zandrop.exe, zandrop-cli.exe, README.txt and LICENSE.txt;
 ; zandrop.ico is taken from the sources. Installs for all users into
-; Program Files, with a Start menu entry, "Open with" for .vox and .hqr, and an
-; Apps & features entry. /S installs and uninstalls without asking.
+; Program Files, with a Start menu entry, "Open with" for .vox and .hqr (and
+; Zandrop as their default program where they have none), and an Apps &
+; features entry. /S installs and uninstalls without asking.
 
 !ifndef VERSION | STAGE | OUT_FILE
   !error "define VERSION, STAGE and OUT_FILE with -D"
