@@ -8,14 +8,14 @@
 // Prints the seconds from the fork to the map. The program is then sent
 // SIGTERM and waited for; exits 1 when no such window shows within 60 s.
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,8 +53,7 @@ std::string titleOf(Display* display, Window window) {
 
 bool viewable(Display* display, Window window) {
   XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) &&
-         attributes.map_state == IsViewable;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 }  // namespace
