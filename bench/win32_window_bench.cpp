@@ -247,34 +247,60 @@ int benchWindow(const std::wstring& archiveArgument, const std::wstring& extensi
   window.show(SW_SHOWNORMAL);
   pumpMessages(window);
 
+  // A voice archive of one entry: a 5-second sound for Play selected, and
+  // a load whose cost is the window's alone, whatever the rows.
+  const std::wstring voice = work + L"\\WAIT.VOX";
+  std::ofstream(voice.c_str(), std::ios::binary) << oneSoundArchive(5);
+  const std::string voicePath = zandrop::platform::utf8FromWide(voice);
+
   // 1. The list: the window's load against the walk alone, round 0 warming
-  // the caches.
-  std::vector<double> walk, load;
-  std::size_t walkRows = 0, windowRows = 0;
+  // the caches. What a load costs depends on the rows the list lets go of
+  // first: each round loads the one-entry archive over the big list, then
+  // again over its own row, then the big archive into that list of one row
+  // (as into a window that just opened) and again over its own rows.
+  std::vector<double> walk, emptying, single, load, reload;
+  std::size_t walkRows = 0, singleRows = 0, loadRows = 0, reloadRows = 0;
   for (int round = 0; round <= rounds; ++round) {
     const double w = timeWalkAlone(archive, walkRows);
     pumpMessages(window);
-    const double f = timeWindowLoad(window, archive, windowRows);
+    const double bigToOne = timeWindowLoad(window, voicePath, singleRows);
+    pumpMessages(window);
+    const double one = timeWindowLoad(window, voicePath, singleRows);
+    pumpMessages(window);
+    const double f = timeWindowLoad(window, archive, loadRows);
+    pumpMessages(window);
+    const double again = timeWindowLoad(window, archive, reloadRows);
     pumpMessages(window);
     if (round == 0) continue;
     walk.push_back(w);
+    emptying.push_back(bigToOne);
+    single.push_back(one);
     load.push_back(f);
+    reload.push_back(again);
   }
   if (!dialogs.errors.empty()) {
     std::fprintf(stderr, "error box while loading: %s\n", dialogs.errors.front().c_str());
     return 1;
   }
-  if (walkRows != windowRows) {
-    std::fprintf(stderr, "row counts differ: walk %zu, window %zu\n", walkRows, windowRows);
+  if (walkRows != loadRows || walkRows != reloadRows || singleRows != 1) {
+    std::fprintf(stderr, "row counts differ: walk %zu, window %zu and %zu, one-entry archive %zu\n",
+                 walkRows, loadRows, reloadRows, singleRows);
     return 1;
   }
-  const double walkMs = median(walk), loadMs = median(load);
+  const double walkMs = median(walk), loadMs = median(load), reloadMs = median(reload);
+  const std::size_t windowRows = loadRows;
   std::printf("rows                                   %zu\n", windowRows);
-  std::printf("table walk alone (median)              %.1f ms\n", walkMs);
-  std::printf("openFromOutside to rows painted        %.1f ms\n", loadMs);
+  std::printf("table walk alone                       %.1f ms\n", walkMs);
+  std::printf("openFromOutside to rows painted        %.1f ms   (into a list of 1 row)\n", loadMs);
   std::printf("  the list's part (total - walk)       %.1f ms   (goal < 100 ms)\n",
               loadMs - walkMs);
   std::printf("  ratio window/walk                    %.2f x\n", loadMs / walkMs);
+  std::printf("the same over its own %zu rows       %.1f ms\n", windowRows, reloadMs);
+  std::printf("  the list's part (total - walk)       %.1f ms   (goal < 100 ms)\n",
+              reloadMs - walkMs);
+  std::printf("1 entry over a list of 1 row           %.1f ms   (the window's own part)\n",
+              median(single));
+  std::printf("1 entry over a list of %zu rows      %.1f ms\n", windowRows, median(emptying));
   std::fflush(stdout);
 
   // 2. Run 1 file: row 1 written into the work folder with the extension
@@ -308,9 +334,7 @@ int benchWindow(const std::wstring& archiveArgument, const std::wstring& extensi
   std::fflush(stdout);
 
   // 3. Play selected: a 5-second sound from a voice archive of one entry.
-  const std::wstring voice = work + L"\\WAIT.VOX";
-  std::ofstream(voice.c_str(), std::ios::binary) << oneSoundArchive(5);
-  window.openFromOutside(zandrop::platform::utf8FromWide(voice));
+  window.openFromOutside(voicePath);
   selectFirstRowOnly(window);
   pumpMessages(window);
   dialogs.errors.clear();
