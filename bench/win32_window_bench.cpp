@@ -303,7 +303,7 @@ int benchWindow(const std::wstring& archiveArgument, const std::wstring& extensi
   std::printf("1 entry over a list of %zu rows      %.1f ms\n", windowRows, median(emptying));
   std::fflush(stdout);
 
-  // 2. Run 1 file: row 1 written into the work folder with the extension
+  // 2. Run 1 file: the first row written into the work folder with the extension
   // and handed to its program, then 5 s of waiting for Stop current.
   SendMessageW(window.control(Control::OutputFolderButton), BM_CLICK, 0, 0);
   pumpMessages(window);
