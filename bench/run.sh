@@ -317,6 +317,13 @@ main() {
     fi
   fi
   echo "(rounds: small $ROUNDS_SMALL, big $ROUNDS_BIG, list $LIST_RUNS; warm page cache)"
+  # The Win32 window under Wine, on request: it builds for Windows.
+  if [[ ${BENCH_WINDOWS:-0} == 1 ]]; then
+    echo
+    local window=${ZANDROP_WINDOW:-$(dirname "$CLI")/zandrop}
+    [[ -x $window ]] || window=
+    ZANDROP_WINDOW=$window "$BENCH_DIR/windows_window.sh"
+  fi
 }
 
 main "$@"
