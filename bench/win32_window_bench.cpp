@@ -14,9 +14,10 @@
 //   win32_window_bench --window           shows a plain window titled "Bench
 //                                         window" until it is closed
 
+#include <windows.h>
+
 #include <commctrl.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>

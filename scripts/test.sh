@@ -31,12 +31,12 @@ FUZZ_SECONDS=60 scripts/fuzz.sh >"$fuzz_log" 2>&1 || { tail -n 60 "$fuzz_log"; e
 tail -n 1 "$fuzz_log"
 rm -f "$fuzz_log"
 
-# zandrop-cli, the core and the window's session for 64-bit Windows, their
-# tests run under Wine in a prefix of their own.
+# zandrop.exe, zandrop-cli, the core and the window's session for 64-bit
+# Windows, their tests run under Wine in a prefix of their own.
 windows_start=$SECONDS
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DZANDROP_WERROR=ON >/dev/null
-cmake --build build-windows --target zandrop-cli core_tests cli_tests session_tests
+cmake --build build-windows
 source scripts/wine_prefix.sh
 trap wine_prefix_stop EXIT
 wine_prefix_start
@@ -46,6 +46,8 @@ ctest --test-dir build-windows --output-on-failure -j2
 installer=$(scripts/package_windows.sh build-windows build-windows/dist | tail -n 1)
 bash tests/packaging/windows_installer_test.sh "$installer"
 wine_prefix_stop
+# The window used as a person uses it, in a virtual X server.
+xvfb-run -a bash tests/win32/smoke_test.sh build-windows/bin
 windows_seconds=$((SECONDS - windows_start))
 printf 'Windows build and tests under Wine: %d min %02d s\n' \
   $((windows_seconds / 60)) $((windows_seconds % 60))

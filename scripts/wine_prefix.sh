@@ -28,11 +28,13 @@ wine_prefix_start() {
   fi
   if [[ ${WINE_PREFIX_DISPLAY:-null} == null ]]; then
     # Wine's own desktop process keeps the driver it started with: the
-    # server is started again once the setting is in place.
+    # server and the system processes are started again, writing to the boot
+    # log, once the setting is in place.
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
     wineserver -k
     wineserver -w
     wineserver -p
+    wineboot >>"$WINEPREFIX/boot.log" 2>&1
   fi
 }
 

@@ -18,6 +18,7 @@
 #include "app/file_system_path.h"
 #include "app/main_window.h"
 #include "app/stop_all_icon.h"
+#include "session/window_texts.h"
 
 namespace zandrop {
 
@@ -28,11 +29,6 @@ void makeDisplayOnly(QLineEdit* edit) {
   edit->setEnabled(false);
   edit->setFrame(false);
   edit->setStyleSheet("QLineEdit { border: 1px solid palette(mid); }");
-}
-
-void makeMediaButton(QPushButton* button, const QIcon& icon, const QString& toolTip) {
-  button->setIcon(icon);
-  button->setToolTip(toolTip);
 }
 
 // A dialog's completion list is a window of its own, without a parent. Left
@@ -65,8 +61,13 @@ Widget* MainWindow::makeControl(Control role, const QString& text) {
   const ControlPlace& place = controlPlace(role);
   auto* control = new Widget(this);
   control->setObjectName(place.name);
+  // Captions and tool tips come from the table both windows share.
+  const std::string_view toolTip = controlToolTip(role);
+  if (!toolTip.empty()) control->setToolTip(QString::fromUtf8(toolTip.data(), toolTip.size()));
   control->setGeometry(place.base.x, place.base.y, place.base.width, place.base.height);
-  if constexpr (!std::is_same_v<Widget, QTreeView>) control->setText(text);
+  const std::string_view caption = controlCaption(role);
+  if constexpr (!std::is_same_v<Widget, QTreeView>)
+    control->setText(text.isEmpty() ? QString::fromUtf8(caption.data(), caption.size()) : text);
   if (place.sizedToText) control->adjustSize();
   placed_[static_cast<std::size_t>(role)] = control;
   return control;
@@ -88,18 +89,16 @@ void MainWindow::buildControls() {
   // Made in the order of the layout: the labels first, below every other
   // control. The three captions never change and need no member.
   ui_.statusLabel = makeControl<QLabel>(Control::StatusLabel);
-  makeControl<QLabel>(Control::EntryCountCaption, "entries:");
-  makeControl<QLabel>(Control::StatusCaption, "status:");
+  makeControl<QLabel>(Control::EntryCountCaption);
+  makeControl<QLabel>(Control::StatusCaption);
   ui_.entryCountLabel = makeControl<QLabel>(Control::EntryCountLabel);
-  makeControl<QLabel>(Control::ExtensionCaption, "Use\nExtension:");
+  makeControl<QLabel>(Control::ExtensionCaption);
 
-  ui_.extractSelectedButton =
-      makeControl<QPushButton>(Control::ExtractSelectedButton, "Extract selected");
-  ui_.selectFileButton = makeControl<QPushButton>(Control::SelectFileButton, "Select file");
+  ui_.extractSelectedButton = makeControl<QPushButton>(Control::ExtractSelectedButton);
+  ui_.selectFileButton = makeControl<QPushButton>(Control::SelectFileButton);
   ui_.archivePathEdit = makeControl<QLineEdit>(Control::ArchivePathEdit);
-  ui_.extractAllButton = makeControl<QPushButton>(Control::ExtractAllButton, "Extract all");
-  ui_.outputFolderButton =
-      makeControl<QPushButton>(Control::OutputFolderButton, "Select output path");
+  ui_.extractAllButton = makeControl<QPushButton>(Control::ExtractAllButton);
+  ui_.outputFolderButton = makeControl<QPushButton>(Control::OutputFolderButton);
   ui_.outputFolderEdit = makeControl<QLineEdit>(Control::OutputFolderEdit);
   makeDisplayOnly(ui_.archivePathEdit);
   makeDisplayOnly(ui_.outputFolderEdit);
@@ -127,27 +126,23 @@ void MainWindow::buildControls() {
     view->setColumnWidth(column, widths[column]);
 
   ui_.playButton = makeControl<QPushButton>(Control::PlayButton);
-  makeMediaButton(ui_.playButton, style()->standardIcon(QStyle::SP_MediaPlay), "Play selected");
+  ui_.playButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   ui_.stopCurrentButton = makeControl<QPushButton>(Control::StopCurrentButton);
-  makeMediaButton(ui_.stopCurrentButton, style()->standardIcon(QStyle::SP_MediaStop),
-                  "Stop current");
+  ui_.stopCurrentButton->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
   ui_.stopAllButton = makeControl<QPushButton>(Control::StopAllButton);
-  makeMediaButton(ui_.stopAllButton, stopAllIcon(ui_.stopAllButton), "Stop all");
+  ui_.stopAllButton->setIcon(stopAllIcon(ui_.stopAllButton));
 
-  QCheckBox* ripperMode = ui_.ripperModeBox =
-      makeControl<QCheckBox>(Control::RipperModeBox, "as file ripper");
+  QCheckBox* ripperMode = ui_.ripperModeBox = makeControl<QCheckBox>(Control::RipperModeBox);
   QFont bold = ripperMode->font();
   bold.setBold(true);
   ripperMode->setFont(bold);
-  ripperMode->setToolTip(
-      "Check this to rip the files.\nUse this with files other that LBA2 VOX files");
 
-  ui_.cancelButton = makeControl<QPushButton>(Control::CancelButton, "Cancel");
+  ui_.cancelButton = makeControl<QPushButton>(Control::CancelButton);
   ui_.cancelButton->hide();
 
   ui_.extensionEdit =
       makeControl<QLineEdit>(Control::ExtensionEdit, shownText(session_.extension()));
-  ui_.runFileButton = makeControl<QPushButton>(Control::RunFileButton, "Run 1 file");
+  ui_.runFileButton = makeControl<QPushButton>(Control::RunFileButton);
 
   for (QPushButton* button : findChildren<QPushButton*>()) {
     button->setAutoDefault(false);

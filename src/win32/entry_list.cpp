@@ -89,20 +89,31 @@ void EntryList::applyScale(HFONT font, int dpi) {
 }
 
 void EntryList::clear() {
-  ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  // Deselecting goes row by row in some list views: only when there is a
+  // selection to clear.
+  if (selectedCount() > 0) ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   rows_.clear();
   ListView_SetItemCountEx(list_, 0, 0);
+  selectionChanged();
 }
 
 void EntryList::append(std::span<const ListedEntry> rows) {
   if (rows.empty()) return;
   rows_.insert(rows_.end(), rows.begin(), rows.end());
   ListView_SetItemCountEx(list_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
+  selectionChanged();
 }
 
 bool EntryList::rowSelected(std::size_t row) const {
-  return row < rows_.size() &&
-         (ListView_GetItemState(list_, static_cast<int>(row), LVIS_SELECTED) & LVIS_SELECTED);
+  if (!selectionKnown_) {
+    selected_.assign(rows_.size(), false);
+    for (int next = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+         next >= 0 && static_cast<std::size_t>(next) < selected_.size();
+         next = ListView_GetNextItem(list_, next, LVNI_SELECTED))
+      selected_[static_cast<std::size_t>(next)] = true;
+    selectionKnown_ = true;
+  }
+  return row < selected_.size() && selected_[row];
 }
 
 std::size_t EntryList::selectedCount() const {
@@ -115,6 +126,7 @@ void EntryList::selectOnly(std::size_t row) {
   ListView_SetItemState(list_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetSelectionMark(list_, index);
   ListView_EnsureVisible(list_, index, FALSE);
+  selectionChanged();
 }
 
 int EntryList::focusedRow() const { return ListView_GetNextItem(list_, -1, LVNI_FOCUSED); }

@@ -33,7 +33,11 @@ class EntryList {
   void append(std::span<const ListedEntry> rows);
   std::size_t rowCount() const noexcept { return rows_.size(); }
 
+  // Reads the selection once after each change: a walk over every row then
+  // costs one pass, not one message per row.
   bool rowSelected(std::size_t row) const;
+  // The parent calls this whenever the list reports a change of selection.
+  void selectionChanged() noexcept { selectionKnown_ = false; }
   std::size_t selectedCount() const;
   void selectOnly(std::size_t row);
   // The row that has the keyboard focus; -1 when none has.
@@ -64,6 +68,8 @@ class EntryList {
   HFONT font_ = nullptr;
   int dpi_ = 96;
   std::vector<ListedEntry> rows_;
+  mutable std::vector<bool> selected_;
+  mutable bool selectionKnown_ = false;
 };
 
 }  // namespace zandrop::win32

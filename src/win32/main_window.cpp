@@ -183,10 +183,13 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
   if (header.hwndFrom != entryList_->handle()) return 0;
   switch (header.code) {
     case LVN_ITEMCHANGED:
-      if (reinterpret_cast<const NMLISTVIEW&>(header).uChanged & LVIF_STATE)
+      if (reinterpret_cast<const NMLISTVIEW&>(header).uChanged & LVIF_STATE) {
+        entryList_->selectionChanged();
         session_.selectionChanged();
+      }
       return 0;
     case LVN_ODSTATECHANGED:
+      entryList_->selectionChanged();
       session_.selectionChanged();
       return 0;
     case LVN_ITEMACTIVATE:  // a double-click; the session ignores it while a command runs
