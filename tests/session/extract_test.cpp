@@ -224,8 +224,9 @@ TEST(ExtractCommandTest, FirstFailureEndsExtractAll) {
     rig.open(kArchiveName, builder.entry(payloads[4]).stop().build());
     const std::string older = "the fourth entry as written before";
     rig.out.write(entryFile(4, ".wav"), older);
-    const std::string folder =
-        testCase.folderMissing ? rig.out.folder() + "missing/" : rig.out.folder();
+    const std::string folder = testCase.folderMissing
+                                   ? rig.out.folder() + "missing" + platform::kFolderSeparator
+                                   : rig.out.folder();
     rig.session.setOutputFolder(folder);
 
     rig.session.run(Command::ExtractAll);
@@ -347,8 +348,9 @@ TEST(ExtractCommandTest, FailedRowsAreSkippedWithOneBox) {
                                .build());
     const std::string older = "row 1 as written before";
     rig.out.write(entryFile(1, ".wav"), older);
-    const std::string folder =
-        testCase.folderMissing ? rig.out.folder() + "missing/" : rig.out.folder();
+    const std::string folder = testCase.folderMissing
+                                   ? rig.out.folder() + "missing" + platform::kFolderSeparator
+                                   : rig.out.folder();
     rig.session.setOutputFolder(folder);
     rig.view.selection.insert(testCase.rows.begin(), testCase.rows.end());
     if (testCase.command == Command::RunFile) {

@@ -65,8 +65,8 @@ TEST(SessionStartTest, StartFoldersAreTheRememberedOnesOrTheProgramsOrHome) {
 
     session.start();
 
-    EXPECT_EQ(session.outputFolder(), base + testCase.output + "/");
-    EXPECT_EQ(view.outputFolder, base + testCase.output + "/");
+    EXPECT_EQ(session.outputFolder(), base + testCase.output + platform::kFolderSeparator);
+    EXPECT_EQ(view.outputFolder, base + testCase.output + platform::kFolderSeparator);
     EXPECT_EQ(view.chooserFolder, base + testCase.chooser);
     EXPECT_EQ(view.chooserFile, "");
     EXPECT_EQ(view.controls, kControlsWithoutArchive);
@@ -84,7 +84,7 @@ TEST(SessionStartTest, ChosenOutputFolderIsUsedAndRemembered) {
     rig.session.run(Command::ChooseOutputFolder);
 
     EXPECT_EQ(rig.view.outputChooserStarts, Strings({before}));
-    const std::string expected = cancelled ? before : chosen + "/";
+    const std::string expected = cancelled ? before : chosen + platform::kFolderSeparator;
     EXPECT_EQ(rig.session.outputFolder(), expected);
     EXPECT_EQ(rig.view.outputFolder, expected);
     EXPECT_EQ(rig.view.rememberedFolder(RememberedFolder::Output), cancelled ? "" : expected);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace zandrop::test {
 
 std::string utf8(const std::filesystem::path& path);
@@ -17,8 +19,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The folder as the extraction expects it: UTF-8 with a trailing "/".
-  std::string folder() const { return utf8(path_) + "/"; }
+  // The folder as a chosen output folder is kept: UTF-8 with the system's
+  // separator at its end.
+  std::string folder() const { return utf8(path_) + platform::kFolderSeparator; }
   // Writes a file into the folder; returns its path, folder() + name.
   std::string write(const std::string& name, const std::string& bytes) const;
 
