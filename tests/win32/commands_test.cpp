@@ -252,11 +252,21 @@ TEST(Win32CommandsTest, RunFileOpensTheEntryWithItsProgramAndWaitsForStopCurrent
             std::string::npos);
   EXPECT_EQ(rig.dialogs().errorTitles[0], "win32_window_tests");
 
-  // Return on a row in ripper mode is Run 1 file too.
-  SetFocus(rig.control(Control::EntryView));
-  PostMessageW(rig.control(Control::EntryView), WM_KEYDOWN, VK_RETURN, 0);
+  // Return on a row, and a double-click on one, are Run 1 file too in ripper mode.
+  HWND list = rig.control(Control::EntryView);
+  SetFocus(list);
+  PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
   rig.pump();
   EXPECT_EQ(rig.dialogs().errors.size(), 2u);
+  RECT row{};
+  ListView_GetItemRect(list, 0, &row, LVIR_LABEL);
+  const LPARAM inRow = MAKELPARAM(row.left + 3, (row.top + row.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, inRow);
+  SendMessageW(list, WM_LBUTTONUP, 0, inRow);
+  SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, inRow);
+  SendMessageW(list, WM_LBUTTONUP, 0, inRow);
+  rig.pump();
+  EXPECT_EQ(rig.dialogs().errors.size(), 3u);
 }
 
 TEST(Win32CommandsTest, PlayWithoutASoundDeviceSaysSoOnce) {

@@ -40,8 +40,8 @@ void ScriptedDialogs::showError(HWND, const std::string& title, const std::strin
   errors.push_back(text);
 }
 
-WindowRig::WindowRig() {
-  RegDeleteTreeW(HKEY_CURRENT_USER, win32::kSettingsKey);
+WindowRig::WindowRig(Settings settings) {
+  if (settings == Settings::Cleared) RegDeleteTreeW(HKEY_CURRENT_USER, win32::kSettingsKey);
   window_ = std::make_unique<win32::MainWindow>(dialogs_);
   window_->onDestroyed([this] { destroyed_ = true; });
   window_->show(SW_SHOWNORMAL);

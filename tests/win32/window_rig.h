@@ -45,8 +45,10 @@ class ScriptedDialogs : public win32::WindowDialogs {
 
 class WindowRig {
  public:
-  // Clears the remembered folders and place, then makes and shows the window.
-  WindowRig();
+  // Clears the remembered folders and place (unless told to keep them, for a
+  // test of a second start), then makes and shows the window.
+  enum class Settings { Cleared, Kept };
+  explicit WindowRig(Settings settings = Settings::Cleared);
   ~WindowRig();
 
   win32::MainWindow& window() { return *window_; }

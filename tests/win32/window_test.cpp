@@ -13,6 +13,7 @@
 #include "session/window_layout.h"
 #include "session/window_texts.h"
 #include "win32/desktop.h"
+#include "win32/registry_settings.h"
 #include "win32/window_rig.h"
 
 namespace zandrop::test {
@@ -124,6 +125,49 @@ TEST(Win32WindowTest, GrowsAsTheLinuxWindowDoesAndNotBelowItsSmallestSize) {
                            FALSE, 0, static_cast<UINT>(dpi));
   EXPECT_EQ(limits.ptMinTrackSize.x, smallest.right - smallest.left);
   EXPECT_EQ(limits.ptMinTrackSize.y, smallest.bottom - smallest.top);
+}
+
+// The place and size of the last run come back, moved and if need be shrunk
+// into the monitor's work area.
+TEST(Win32WindowTest, ARememberedPlaceComesBackOnTheScreen) {
+  RECT moved{};
+  {
+    WindowRig first;
+    SetWindowPos(first.window().handle(), nullptr, 150, 120, 700, 420,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(first.window().handle(), &moved);
+    SendMessageW(first.window().handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(first.destroyed());
+  }
+  {
+    WindowRig second(WindowRig::Settings::Kept);
+    RECT now{};
+    GetWindowRect(second.window().handle(), &now);
+    EXPECT_EQ(now.left, moved.left);
+    EXPECT_EQ(now.top, moved.top);
+    EXPECT_EQ(now.right - now.left, moved.right - moved.left);
+    EXPECT_EQ(now.bottom - now.top, moved.bottom - moved.top);
+  }
+
+  const struct {
+    const char* name;
+    RECT remembered;
+  } offScreen[] = {{"far left and above", {-5000, -4000, -4300, -3600}},
+                   {"larger than any screen", {0, 0, 30000, 20000}}};
+  for (const auto& place : offScreen) {
+    SCOPED_TRACE(place.name);
+    win32::rememberWindowPlace({place.remembered, false});
+    WindowRig rig(WindowRig::Settings::Kept);
+    RECT now{};
+    GetWindowRect(rig.window().handle(), &now);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(rig.window().handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_GE(now.left, monitor.rcWork.left);
+    EXPECT_GE(now.top, monitor.rcWork.top);
+    EXPECT_LE(now.right, monitor.rcWork.right);
+    EXPECT_LE(now.bottom, monitor.rcWork.bottom);
+  }
 }
 
 // The width and line count of a text in a font, measured as the system draws it.
