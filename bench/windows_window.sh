@@ -34,7 +34,7 @@ build_windows() {
   log "building zandrop.exe and win32_window_bench.exe (Release) in $WINDOWS_BUILD_DIR"
   cmake -S "$REPO_DIR" -B "$WINDOWS_BUILD_DIR" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$REPO_DIR/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DZANDROP_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="${BENCH_WINDOWS_CXXFLAGS:-}" >/dev/null
+    -DZANDROP_BUILD_TESTS=OFF >/dev/null
   cmake --build "$WINDOWS_BUILD_DIR" -j2 --target zandrop win32_window_bench >"$WORK/build.log" \
     2>&1 || { tail -n 30 "$WORK/build.log" >&2; die "the Windows build failed"; }
   EXE=$(realpath "$WINDOWS_BUILD_DIR/bin/zandrop.exe")
@@ -110,7 +110,7 @@ start_wine() {
   # shellcheck source=../scripts/wine_prefix.sh
   source "$REPO_DIR/scripts/wine_prefix.sh"
   log "booting a Wine prefix"
-  wine_prefix_start
+  WINE_PREFIX_DISPLAY=x11 wine_prefix_start  # windows in the Xvfb above
   local handler
   handler=$(winepath -w "$BENCH_EXE")
   {
