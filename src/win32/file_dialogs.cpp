@@ -62,7 +62,6 @@ bool makeDialog(ComPointer<IFileOpenDialog>& dialog, const wchar_t* title,
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(dialog.put()))))
     return false;
-  dialog->SetTitle(title);
   if (!filters.empty()) {
     std::vector<COMDLG_FILTERSPEC> specs;
     for (const Filter& filter : filters) specs.push_back({filter.name, filter.pattern});
@@ -73,6 +72,8 @@ bool makeDialog(ComPointer<IFileOpenDialog>& dialog, const wchar_t* title,
   dialog->GetOptions(&current);
   dialog->SetOptions((current & ~(FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST)) | options |
                      FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+  // After the options, which may set a title of their own.
+  dialog->SetTitle(title);
   return true;
 }
 
@@ -102,7 +103,16 @@ std::optional<std::string> SystemDialogs::chooseOutputFolder(HWND owner,
   if (!makeDialog(dialog, L"Select output directory", {}, FOS_PICKFOLDERS | FOS_PATHMUSTEXIST))
     return std::nullopt;
   dialog->SetFileNameLabel(L"Output directory");
-  startIn(*dialog.operator->(), current);
+  // The current folder is offered, chosen inside its parent; a drive's root
+  // has no parent and is opened instead.
+  const std::string folder = platform::folderAsPath(current + "x");
+  const std::string parent = platform::folderOfPath(folder);
+  if (parent.empty() || parent == folder) {
+    startIn(*dialog.operator->(), current);
+  } else {
+    startIn(*dialog.operator->(), parent);
+    dialog->SetFileName(platform::wideFromUtf8(platform::archiveFileName(folder)).c_str());
+  }
   return ask(owner, *dialog.operator->());
 }
 
