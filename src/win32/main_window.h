@@ -30,6 +30,8 @@ using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
 class MainWindow : public WindowView {
  public:
+  // A window that can be resized and maximized; it paints around its controls.
+  static constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   // The command ID of the entry list's "Replace with file…".
   static constexpr int kReplaceCommandId = 1000;
 
@@ -97,7 +99,8 @@ class MainWindow : public WindowView {
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  // main_window_controls.cpp: making, scaling and placing the controls.
+  // main_window_controls.cpp: making, scaling and placing the controls;
+  // main_window_place.cpp: the window's own place.
   void buildControls();
   void buildToolTips();
   void setTabOrder();
@@ -109,7 +112,7 @@ class MainWindow : public WindowView {
   void rememberPlace() const;
   void keepOnScreen();
 
-  // main_window.cpp: what the controls and the window's own events start.
+  // main_window_events.cpp: what the controls and the window's own events start.
   void onCommand(int id, int code);
   LRESULT onNotify(const NMHDR& header);
   void onContextMenu(HWND source, LPARAM where);
