@@ -11,6 +11,7 @@
 
 #include "platform/windows_text.h"
 #include "session/window_texts.h"
+#include "win32/control_text.h"
 #include "win32/main_window.h"
 #include "win32/media_icons.h"
 
@@ -81,10 +82,7 @@ OwnedFont makeFont(int height, int weight, const wchar_t* face, BYTE charset) {
 
 // The size of a text drawn in the control's font, one line per "\n".
 SIZE textSize(HWND control, HFONT font) {
-  const int length = GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(control, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
+  const std::wstring text = windowText(control);
   HDC dc = GetDC(control);
   const HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICW metrics{};

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/windows_text.h"
+#include "win32/control_text.h"
 #include "win32/main_window.h"
 
 namespace zandrop::win32 {
@@ -51,12 +52,7 @@ void MainWindow::onCommand(int id, int code) {
   if (role == Control::ExtensionEdit) {
     // A running command reads the extension afresh for each entry.
     if (code != EN_CHANGE) return;
-    HWND edit = control(role);
-    const int length = GetWindowTextLengthW(edit);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(edit, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return session_.setExtension(platform::utf8FromWide(text));
+    return session_.setExtension(windowTextUtf8(control(role)));
   }
   if (code != BN_CLICKED) return;
   // The requests act at once, also while a command runs.

@@ -7,6 +7,7 @@
 
 #include "platform/path.h"
 #include "platform/windows_text.h"
+#include "win32/control_text.h"
 #include "win32/desktop.h"
 #include "win32/main_window.h"
 #include "win32/registry_settings.h"
@@ -18,18 +19,14 @@ namespace {
 // The timer that ends a wait for input.
 constexpr UINT_PTR kWaitTimer = 1;
 
-void setText(HWND control, const std::string& text) {
-  SetWindowTextW(control, platform::wideFromUtf8(text).c_str());
-}
-
 }  // namespace
 
 void MainWindow::showArchivePath(const std::string& path) {
-  setText(control(Control::ArchivePathEdit), path);
+  setWindowText(control(Control::ArchivePathEdit), path);
 }
 
 void MainWindow::showOutputFolder(const std::string& folder) {
-  setText(control(Control::OutputFolderEdit), folder);
+  setWindowText(control(Control::OutputFolderEdit), folder);
 }
 
 void MainWindow::showRipperMode(bool ripperMode) {
@@ -38,11 +35,11 @@ void MainWindow::showRipperMode(bool ripperMode) {
 }
 
 void MainWindow::showStatus(const std::string& text) {
-  setText(control(Control::StatusLabel), text);
+  setWindowText(control(Control::StatusLabel), text);
 }
 
 void MainWindow::showEntryCount(std::size_t count) {
-  setText(control(Control::EntryCountLabel), std::to_string(count));
+  setWindowText(control(Control::EntryCountLabel), std::to_string(count));
 }
 
 void MainWindow::showCancel(bool shown) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/windows_text.h"
+#include "win32/control_text.h"
 #include "win32/registry_settings.h"
 
 namespace zandrop::test {
@@ -53,14 +54,7 @@ WindowRig::~WindowRig() {
   pump();
 }
 
-std::string WindowRig::text(Control role) const {
-  HWND handle = control(role);
-  const int length = GetWindowTextLengthW(handle);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(handle, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return platform::utf8FromWide(text);
-}
+std::string WindowRig::text(Control role) const { return win32::windowTextUtf8(control(role)); }
 
 void WindowRig::click(Control role) {
   SendMessageW(control(role), BM_CLICK, 0, 0);
