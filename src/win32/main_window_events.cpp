@@ -41,11 +41,9 @@ std::optional<Command> commandOf(Control control) {
 
 void MainWindow::onCommand(int id, int code) {
   if (id == kReplaceCommandId) return session_.run(Command::Replace);
-  if (id == IDOK) {
-    // Return where no button has the focus: on a row, it activates the row.
-    if (GetFocus() == entryList_->handle()) session_.run(Command::Activate);
-    return;
-  }
+  // Return where no button has the focus; on the list, dispatch() has
+  // already activated the row.
+  if (id == IDOK) return;
   const int index = id - controlId(Control::StatusLabel);
   if (index < 0 || index >= kControlCount) return;
   const auto role = static_cast<Control>(index);
