@@ -56,6 +56,13 @@ LRESULT CALLBACK EntryList::listProcedure(HWND list, UINT message, WPARAM wParam
       reinterpret_cast<const EntryList*>(self)->drawCaption(item);
       return TRUE;
     }
+  } else if (message == WM_GETDLGCODE && lParam != 0) {
+    // The list takes Return itself, as its row activation, instead of the
+    // dialog manager turning it into IDOK for the window.
+    const auto& key = *reinterpret_cast<const MSG*>(lParam);
+    if (key.message == WM_KEYDOWN && key.wParam == VK_RETURN) {
+      return DefSubclassProc(list, message, wParam, lParam) | DLGC_WANTALLKEYS;
+    }
   } else if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(list, &EntryList::listProcedure, 0);
   }

@@ -54,15 +54,6 @@ void MainWindow::show(int showCommand) {
 void MainWindow::openFromOutside(const std::string& path) { session_.openFromOutside(path); }
 
 void MainWindow::dispatch(MSG& message) {
-  // Return on the list activates the focused row. Caught here, before the
-  // dialog manager turns it into IDOK, the key carries the window it was
-  // typed into, so the row's activation does not depend on which window
-  // happens to hold the focus when IDOK arrives.
-  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && entryList_ != nullptr &&
-      message.hwnd == entryList_->handle()) {
-    session_.run(Command::Activate);
-    return;
-  }
   if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);

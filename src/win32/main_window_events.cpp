@@ -41,9 +41,6 @@ std::optional<Command> commandOf(Control control) {
 
 void MainWindow::onCommand(int id, int code) {
   if (id == kReplaceCommandId) return session_.run(Command::Replace);
-  // Return where no button has the focus; on the list, dispatch() has
-  // already activated the row.
-  if (id == IDOK) return;
   const int index = id - controlId(Control::StatusLabel);
   if (index < 0 || index >= kControlCount) return;
   const auto role = static_cast<Control>(index);
@@ -81,7 +78,7 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
       entryList_->selectionChanged();
       session_.selectionChanged();
       return 0;
-    case LVN_ITEMACTIVATE:  // a double-click; the session ignores it while a command runs
+    case LVN_ITEMACTIVATE:  // Return or a double-click; ignored while a command runs
       session_.run(Command::Activate);
       return 0;
     case LVN_GETDISPINFOW: {

@@ -97,8 +97,11 @@ void WindowRig::chooseOutputFolder(const std::string& folder) {
 
 void WindowRig::selectRows(const std::vector<int>& rows) {
   HWND list = control(Control::EntryView);
-  ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
-  for (int row : rows) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+  // As clicks do: the rows are selected, and the last one has the focus.
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  for (int row : rows) {
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
   pump();
 }
 
