@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_layout.h"
 #include "archive/entry_list.h"
 #include "archive/table_walk.h"
 #include "base/failure.h"

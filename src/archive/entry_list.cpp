@@ -15,10 +15,9 @@ WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const Li
   return walkOffsetTable(archive, steps);
 }
 
-std::vector<ListedEntry> listEntries(Archive& archive, const std::function<bool()>& stopRequested) {
-  std::vector<ListedEntry> rows;
-  appendEntries(archive, rows, {stopRequested, {}});
-  return rows;
+std::string rowId(std::size_t row, const ListedEntry& entry) {
+  if (!entry.hidden()) return std::to_string(row + 1);
+  return std::to_string(entry.slot + 1) + "_" + std::to_string(entry.hiddenIndex);
 }
 
 }  // namespace zandrop

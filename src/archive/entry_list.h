@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "archive/archive.h"
@@ -10,12 +11,23 @@
 
 namespace zandrop {
 
-// One row of the entry list: the entry's slot, offset and header.
+// One row of the entry list: the entry's slot, offset and header. A hidden
+// entry (one that no slot points at, stored after an entry that one does)
+// has the lowest slot of the entry it follows and its place K = 1, 2, ...
+// in the chain of hidden entries there.
 struct ListedEntry {
   std::uint16_t slot = 0;
   std::int32_t offset = 0;
   EntryHeader header;
+  std::uint32_t hiddenIndex = 0;  // K; 0 for a row of the table
+
+  bool hidden() const noexcept { return hiddenIndex != 0; }
 };
+
+// The ID a list shows for row index row: the row count just after the row
+// was appended for a row of the table, "N_K" for the K-th hidden entry after
+// the entry of slot N - 1, which is also the name its file gets.
+std::string rowId(std::size_t row, const ListedEntry& entry);
 
 // What the caller of a listing may supply; both may be empty.
 struct ListingHooks {
@@ -28,13 +40,10 @@ struct ListingHooks {
   std::function<void(std::size_t rowsSoFar)> progress;
 };
 
-// Appends the rows of the archive's entry list to rows, in table order: row
-// index k is the k-th entry. Rows are appended as they are read, so a caller
-// keeps those read before a stop or a failure. Returns how the walk ended.
+// Appends the rows of the archive's table to rows, in table order: row
+// index k is the k-th entry. The hidden rows come after them (archive_layout.h). Rows are appended
+// as they are read, so a caller keeps those read before a stop or a failure. Returns how the walk
+// ended.
 WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks);
-
-// The rows of the archive's entry list. stopRequested may be empty.
-std::vector<ListedEntry> listEntries(Archive& archive,
-                                     const std::function<bool()>& stopRequested = {});
 
 }  // namespace zandrop

@@ -1,7 +1,7 @@
 #include <string>
 #include <utility>
 
-#include "archive/entry_list.h"
+#include "archive/archive_layout.h"
 #include "base/failure.h"
 #include "cli/commands.h"
 #include "cli/progress.h"

@@ -40,6 +40,7 @@ void packFiles(const std::string& outputPath, const std::vector<std::string>& fi
   removeLeftovers(platform::folderOfPath(outputPath));
   OutputFile out(outputPath);
   LayoutWriter writer(out, static_cast<std::int64_t>(files.size()) - 1);
+  writer.stopWhen(stopRequested);
   for (std::size_t slot = 0; slot < files.size(); ++slot) {
     checkStop(stopRequested);
     const InputFile file(files[slot]);
@@ -55,6 +56,7 @@ void packManifest(const std::string& outputPath, const Manifest& manifest,
   removeLeftovers(platform::folderOfPath(outputPath));
   OutputFile out(outputPath);
   LayoutWriter writer(out, manifest.entries.empty() ? -1 : manifest.entries.back().slot);
+  writer.stopWhen(stopRequested);
   for (const ManifestEntry& entry : manifest.entries) {
     checkStop(stopRequested);
     const InputFile file(platform::isAbsolutePath(entry.file) ? entry.file : folder + entry.file);

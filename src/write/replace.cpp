@@ -6,68 +6,37 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/entry_list.h"
+#include "archive/archive_layout.h"
 #include "base/failure.h"
 #include "extract/copy_range.h"
-#include "extract/entry_name.h"
 #include "extract/leftovers.h"
-#include "extract/payload.h"
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/path.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
+#include "write/same_bytes.h"
 
 namespace zandrop {
 
 namespace {
 
-std::string rowName(std::size_t row, const ListedEntry& entry) {
-  return "row " + std::to_string(row) + " (slot " + std::to_string(entry.slot) + ")";
-}
-
 Failure unreadableEntry(std::size_t row, const ListedEntry& entry, const std::string& why) {
-  return {FailureKind::UnreadableEntry, rowName(row, entry) + ": " + why};
+  return {FailureKind::UnreadableEntry, describeRow(row, entry) + ": " + why};
 }
 
-// Checks that the bytes the new archive takes from a row are in the file:
-// all stored bytes of a kept row, the first one of a row replaced in voice
-// mode, nothing of a row replaced in ripper mode.
-void checkRowReadable(const Archive& archive, std::size_t row, const ListedEntry& entry,
-                      bool replaced, bool ripperMode) {
-  if (replaced && ripperMode) return;
-  const std::int64_t storedSize = entry.header.storedSize;
-  if (entry.offset < 0 || entry.offset + kEntryHeaderSize > archive.size())
-    throw unreadableEntry(
-        row, entry,
-        "its entry header at offset " + std::to_string(entry.offset) + " is not inside the file");
-  if (storedSize < 0)
-    throw unreadableEntry(row, entry,
-                          "its stored size " + std::to_string(storedSize) + " is negative");
-  if (replaced && storedSize == 0)
-    throw Failure(FailureKind::EmptyEntry,
-                  rowName(row, entry) +
-                      " is empty: a voice entry needs its first stored byte, "
-                      "which the new WAV file keeps");
-  const std::int64_t needed = replaced ? 1 : storedSize;
-  if (entry.offset + kEntryHeaderSize + needed > archive.size())
-    throw unreadableEntry(
-        row, entry,
-        "its " + std::to_string(storedSize) + " stored bytes run past the end of the file");
-}
+// What becomes of a row given a file.
+enum class Change {
+  None,      // the file holds the row's bytes: the entry stays as it is
+  InPlace,   // the entry is rewritten where it stands
+  OwnEntry,  // a slot that shares its entry gets a new entry of its own
+};
 
-void checkRows(const Archive& archive, const std::vector<ListedEntry>& rows,
-               const RowReplacements& replacements, bool ripperMode) {
-  if (!replacements.empty() && replacements.rbegin()->first >= rows.size()) {
-    throw Failure(FailureKind::RowOutOfRange,
-                  "row " + std::to_string(replacements.rbegin()->first) +
-                      " does not exist: " + archive.path() + " has " + std::to_string(rows.size()) +
-                      " rows, numbered from 0");
-  }
-  for (std::size_t row = 0; row < rows.size(); ++row)
-    checkRowReadable(archive, row, rows[row],
-                     replacements.contains(static_cast<std::uint32_t>(row)), ripperMode);
-}
+struct RowChange {
+  std::uint32_t row = 0;
+  std::string path;
+  Change change = Change::None;
+};
 
 // Opens a replacement file and, in voice mode, checks that it is a WAV file.
 std::unique_ptr<InputFile> openReplacement(const std::string& path, bool ripperMode) {
@@ -99,11 +68,140 @@ std::unique_ptr<OutputFile> createBeside(const std::string& path) {
   }
 }
 
-std::byte firstStoredByte(const Archive& archive, const ListedEntry& entry) {
-  std::byte first[1];
-  readExactly(archive.file(), entry.offset + kEntryHeaderSize, first);
-  return first[0];
-}
+// One rewrite of an archive: what each given file changes, checked in full
+// before a byte is written, then the new archive written in file order.
+class Replacement {
+ public:
+  // Checks the rows, each file, and that every entry the new archive keeps
+  // can be read.
+  Replacement(Archive& archive, const ArchiveLayout& layout, bool ripperMode,
+              const RowReplacements& replacements)
+      : archive_(archive), layout_(layout), ripperMode_(ripperMode) {
+    if (!replacements.empty() && replacements.rbegin()->first >= layout.rows.size())
+      throw Failure(FailureKind::RowOutOfRange,
+                    "row " + std::to_string(replacements.rbegin()->first) +
+                        " does not exist: " + archive.path() + " has " +
+                        std::to_string(layout.rows.size()) + " rows, numbered from 0");
+    if (layout.unkeepable)
+      throw Failure(FailureKind::UnreadableEntry,
+                    archive.path() + ": " + *layout.unkeepable +
+                        ": it cannot be rewritten without losing bytes");
+    std::vector<std::uint32_t> entryOfRow(layout.rows.size());
+    for (std::uint32_t i = 0; i < layout.entries.size(); ++i) {
+      const PlacedEntry& entry = layout.entries[i];
+      for (const std::uint32_t row : entry.tableRows) entryOfRow[row] = i;
+      for (std::uint32_t k = 0; k < entry.hiddenCount; ++k)
+        entryOfRow[entry.firstHiddenRow + k] = i;
+    }
+    changes_.reserve(replacements.size());
+    for (const auto& [row, path] : replacements) {
+      const Change change = decide(row, layout.entries[entryOfRow[row]], path);
+      if (change != Change::None) changes_.push_back({row, path, change});
+    }
+    changeOfRow_.assign(layout.rows.size(), nullptr);
+    for (const RowChange& change : changes_) changeOfRow_[change.row] = &change;
+    for (const PlacedEntry& entry : layout.entries) {
+      if (!entry.damage || rewrittenInPlace(entry)) continue;
+      const std::uint32_t row = entry.tableRows.front();
+      throw unreadableEntry(row, layout.rows[row], *entry.damage);
+    }
+  }
+
+  void write(OutputFile& out, const StopRequest& stopRequested) const {
+    const ArchiveLayout& layout = layout_;
+    const platform::File& old = archive_.file();
+    LayoutWriter writer(out, TableSlots{layout.tableSize / kSlotSize});
+    writer.stopWhen(stopRequested);
+    writer.addBytes(old, layout.tableSize, layout.firstEntryOffset() - layout.tableSize);
+    for (const PlacedEntry& entry : layout.entries) {
+      checkStop(stopRequested);
+      std::vector<std::uint16_t> slots;
+      for (const std::uint32_t row : entry.tableRows)
+        if (!movesOut(row)) slots.push_back(layout.rows[row].slot);
+      writer.pointSlotsHere(slots);
+      if (const RowChange* change = rewrittenInPlace(entry))
+        writeNewEntry(writer, *change);
+      else
+        writer.addBytes(old, entry.offset, entry.end - entry.offset);
+      if (entry.hiddenCount == 0) writer.addBytes(old, entry.end, entry.gapEnd - entry.end);
+      for (std::uint32_t k = 0; k < entry.hiddenCount; ++k) {
+        const std::uint32_t row = entry.firstHiddenRow + k;
+        const ListedEntry& hidden = layout.rows[row];
+        if (changeOfRow_[row])
+          writeNewEntry(writer, *changeOfRow_[row]);
+        else
+          writer.addBytes(old, hidden.offset, kEntryHeaderSize + hidden.header.storedSize);
+      }
+    }
+    for (const RowChange& change : changes_) {
+      if (change.change != Change::OwnEntry) continue;
+      checkStop(stopRequested);
+      const std::uint16_t slot = layout.rows[change.row].slot;
+      writer.pointSlotsHere(std::span(&slot, 1));
+      writeNewEntry(writer, change);
+    }
+    writer.finish();
+  }
+
+ private:
+  Change decide(std::uint32_t row, const PlacedEntry& placed, const std::string& path) const {
+    const ListedEntry& entry = layout_.rows[row];
+    const std::int64_t storedSize = entry.header.storedSize;
+    const bool damaged = !entry.hidden() && placed.damage;
+    if (!ripperMode_) {
+      // The new entry keeps the old one's first stored byte.
+      if (storedSize < 0) throw unreadableEntry(row, entry, *placed.damage);
+      if (storedSize == 0)
+        throw Failure(FailureKind::EmptyEntry,
+                      describeRow(row, entry) +
+                          " is empty: a voice entry needs its first stored byte, "
+                          "which the new WAV file keeps");
+      if (entry.offset + kEntryHeaderSize >= layout_.fileSize)
+        throw unreadableEntry(row, entry, *placed.damage);
+    }
+    const InputFile file(path);
+    // A file that holds the row's bytes changes nothing, also where a new
+    // file would be refused: a voice entry that is no WAV file goes back as
+    // it came out.
+    const std::int64_t skipped = ripperMode_ ? 0 : 1;
+    if (!damaged && file.size() == storedSize &&
+        sameBytes(file.file(), skipped, archive_.file(), entry.offset + kEntryHeaderSize + skipped,
+                  storedSize - skipped))
+      return Change::None;
+    if (!ripperMode_) file.checkIsWav();
+    if (!entry.hidden() && placed.tableRows.size() > 1) return Change::OwnEntry;
+    return Change::InPlace;
+  }
+
+  bool movesOut(std::uint32_t row) const {
+    return changeOfRow_[row] && changeOfRow_[row]->change == Change::OwnEntry;
+  }
+
+  // The change that rewrites the entry where it stands, if one does.
+  const RowChange* rewrittenInPlace(const PlacedEntry& entry) const {
+    const RowChange* change = changeOfRow_[entry.tableRows.front()];
+    return change && change->change == Change::InPlace ? change : nullptr;
+  }
+
+  void writeNewEntry(LayoutWriter& writer, const RowChange& change) const {
+    const ListedEntry& entry = layout_.rows[change.row];
+    const auto file = openReplacement(change.path, ripperMode_);
+    std::optional<std::byte> firstByte;
+    if (!ripperMode_) {
+      std::byte first[1];
+      readExactly(archive_.file(), entry.offset + kEntryHeaderSize, first);
+      firstByte = first[0];
+    }
+    const auto size = static_cast<std::int32_t>(file->size());
+    writer.addEntry({size, size, 0}, file->bytes(firstByte));
+  }
+
+  Archive& archive_;
+  const ArchiveLayout& layout_;
+  bool ripperMode_;
+  std::vector<RowChange> changes_;             // the rows that change, in row order
+  std::vector<const RowChange*> changeOfRow_;  // row -> its change, if any
+};
 
 }  // namespace
 
@@ -111,35 +209,16 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
                  bool ripperMode, const StopRequest& stopRequested) {
   // The archive stays open, and locked, until the new one has replaced it.
   Archive archive = openArchive(archivePath);
-  const std::vector<ListedEntry> rows = listEntries(archive, stopRequested);
+  const ArchiveLayout layout = readLayout(archive, {stopRequested, {}});
   checkStop(stopRequested);
-  checkRows(archive, rows, replacements, ripperMode);
-  // Every file is checked before anything is written; each is opened again
-  // when its turn comes, so that any number of them can be given.
-  for (const auto& [row, path] : replacements) openReplacement(path, ripperMode);
+  const Replacement replacement(archive, layout, ripperMode, replacements);
 
   const std::string path = replacedFilePath(archivePath);
   removeLeftovers(platform::folderOfPath(path));
   const std::unique_ptr<OutputFile> created = createBeside(path);
   OutputFile& out = *created;
   out.keepAccessOf(archive.file());
-  LayoutWriter writer(out, rows.empty() ? -1 : rows.back().slot);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    checkStop(stopRequested);
-    const ListedEntry& entry = rows[row];
-    const auto replacement = replacements.find(static_cast<std::uint32_t>(row));
-    if (replacement == replacements.end()) {
-      writer.add(entry.slot, entry.header,
-                 {&archive.file(), entry.offset + kEntryHeaderSize, entry.header.storedSize, {}});
-      continue;
-    }
-    const auto file = openReplacement(replacement->second, ripperMode);
-    std::optional<std::byte> firstByte;
-    if (!ripperMode) firstByte = firstStoredByte(archive, entry);
-    const auto size = static_cast<std::int32_t>(file->size());
-    writer.add(entry.slot, {size, size, 0}, file->bytes(firstByte));
-  }
-  writer.finish();
+  replacement.write(out, stopRequested);
   // Where no file can be renamed over one held open, the lock goes just
   // before the rename: a program that takes the archive in between makes the
   // rename fail, and the old archive stays as it was.

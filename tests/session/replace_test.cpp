@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "archive/entry_list.h"
+#include "archive/archive_layout.h"
 #include "session/session_rig.h"
 #include "support/archive_builder.h"
 

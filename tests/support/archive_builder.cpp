@@ -15,14 +15,14 @@ std::string le16(std::uint16_t value) {
 ArchiveBuilder& ArchiveBuilder::entry(std::string payload, std::uint16_t type,
                                       std::int32_t originalSize) {
   if (originalSize < 0) originalSize = static_cast<std::int32_t>(payload.size());
-  entries_.push_back({std::move(payload), originalSize, type, 0, false});
+  entries_.push_back({std::move(payload), originalSize, type, 0, false, {}});
   slots_.push_back({Slot::kEntry, entries_.size() - 1, 0});
   return *this;
 }
 
 ArchiveBuilder& ArchiveBuilder::entryWithStoredSize(std::string payload, std::int32_t storedSize) {
   auto size = static_cast<std::int32_t>(payload.size());
-  entries_.push_back({std::move(payload), size, 1, storedSize, true});
+  entries_.push_back({std::move(payload), size, 1, storedSize, true, {}});
   slots_.push_back({Slot::kEntry, entries_.size() - 1, 0});
   return *this;
 }
@@ -42,21 +42,54 @@ ArchiveBuilder& ArchiveBuilder::stop() {
   return *this;
 }
 
+ArchiveBuilder& ArchiveBuilder::shared(std::size_t n) {
+  slots_.push_back({Slot::kEntry, n, 0});
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::gap(std::string bytes) {
+  (entries_.empty() ? leading_ : entries_.back().after) += bytes;
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::hidden(std::string payload, std::uint16_t type,
+                                       std::int32_t originalSize) {
+  return gap(encodedEntry(payload, type, originalSize));
+}
+
+ArchiveBuilder& ArchiveBuilder::fileOrder(std::vector<std::size_t> order) {
+  order_ = std::move(order);
+  return *this;
+}
+
+std::string encodedEntry(const std::string& payload, std::uint16_t type,
+                         std::int32_t originalSize) {
+  if (originalSize < 0) originalSize = static_cast<std::int32_t>(payload.size());
+  return le32(static_cast<std::uint32_t>(originalSize)) +
+         le32(static_cast<std::uint32_t>(payload.size())) + le16(type) + payload;
+}
+
 std::int32_t ArchiveBuilder::entryOffset(std::size_t n) const {
-  std::size_t offset = 4 * slots_.size();
-  for (std::size_t i = 0; i < n; ++i) offset += 10 + entries_[i].payload.size();
+  std::size_t offset = 4 * slots_.size() + leading_.size();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::size_t e = order_.empty() ? i : order_[i];
+    if (e == n) break;
+    offset += 10 + entries_[e].payload.size() + entries_[e].after.size();
+  }
   return static_cast<std::int32_t>(offset);
 }
 
 std::string ArchiveBuilder::build() const {
-  std::string body;
-  for (const auto& e : entries_) {
+  std::string body = leading_;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const auto& e = entries_[order_.empty() ? i : order_[i]];
     auto stored = e.useStoredSizeOverride ? e.storedSizeOverride
                                           : static_cast<std::int32_t>(e.payload.size());
     body += le32(static_cast<std::uint32_t>(e.originalSize));
     body += le32(static_cast<std::uint32_t>(stored));
     body += le16(e.entryType);
     body += e.payload;
+    body += e.after;
   }
   const auto fileSize = static_cast<std::uint32_t>(4 * slots_.size() + body.size());
   std::string table;

@@ -1,7 +1,10 @@
 #pragma once
 
 // Builds small archives for tests from a table of slots. Entries are laid out
-// behind the table in slot order; raw() slots and entryWithStoredSize() make
+// behind the table in the order they were added, unless fileOrder() says
+// otherwise; shared() slots point at an entry added before, gap() puts bytes
+// behind the last entry added (behind the table before the first), hidden()
+// an entry no slot points at; raw() slots and entryWithStoredSize() make
 // malformed ones.
 
 #include <cstdint>
@@ -16,6 +19,7 @@ struct TestEntry {
   std::uint16_t entryType = 0;
   std::int32_t storedSizeOverride = 0;  // used when useStoredSizeOverride
   bool useStoredSizeOverride = false;
+  std::string after;  // bytes that follow the stored bytes: gaps, hidden entries
 };
 
 class ArchiveBuilder {
@@ -27,6 +31,16 @@ class ArchiveBuilder {
   ArchiveBuilder& empty();                   // a 0 slot
   ArchiveBuilder& raw(std::uint32_t value);  // a slot holding exactly value
   ArchiveBuilder& stop();                    // the stop slot (the file's size)
+  ArchiveBuilder& shared(std::size_t n);     // a slot pointing at the n-th entry added
+  // Bytes behind the last entry added and what already follows it; before
+  // any entry, behind the table.
+  ArchiveBuilder& gap(std::string bytes);
+  // An entry no slot points at, behind the last entry added and what already
+  // follows it.
+  ArchiveBuilder& hidden(std::string payload, std::uint16_t type = 0,
+                         std::int32_t originalSize = -1);
+  // The entries' order in the file, by the order they were added.
+  ArchiveBuilder& fileOrder(std::vector<std::size_t> order);
 
   // The archive bytes; entries follow the table in the order they were added.
   std::string build() const;
@@ -41,7 +55,13 @@ class ArchiveBuilder {
   };
   std::vector<Slot> slots_;
   std::vector<TestEntry> entries_;
+  std::string leading_;             // bytes between the table and the first entry
+  std::vector<std::size_t> order_;  // empty: the order added
 };
+
+// An entry as a file stores it: its 10-byte header, then payload.
+std::string encodedEntry(const std::string& payload, std::uint16_t type = 0,
+                         std::int32_t originalSize = -1);
 
 // A table with every kind of row a list shows: entries with their headers,
 // an empty slot, headers at a negative offset and past the end (read as

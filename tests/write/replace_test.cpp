@@ -10,8 +10,10 @@
 #include <filesystem>
 
 #include "archive/archive.h"
+#include "archive/archive_layout.h"
 #include "base/failure.h"
 #include "support/archive_builder.h"
+#include "support/game_archives.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -22,52 +24,35 @@ std::string header(std::int32_t originalSize, std::int32_t storedSize, std::uint
          le32(static_cast<std::uint32_t>(storedSize)) + le16(type);
 }
 
-// Not in the canonical layout: bytes before the first entry and after the
-// last, and slots 0 and 2 sharing one entry. Rows: 0 = slot 0, 1 = slot 2,
-// 2 = slot 3.
+// Not in the plain layout: bytes before the first entry and after the last,
+// and slots 0 and 2 sharing one entry. Rows: 0 = slot 0, 1 = slot 2, 2 =
+// slot 3.
 std::string untidyArchive() {
   const std::string table = le32(24) + le32(0) + le32(24) + le32(41) + le32(58);
   return table + "JUNK" + header(100, 7, 7) + "XIFFone" + header(50, 3, 3) + "XYZ" + "TAIL";
 }
 
-TEST(ReplaceTest, ReplacedRowsTakeTheFileAndTheOthersKeepTheirEntries) {
+TEST(ReplaceTest, ReplacedRowsTakeTheFileAndEveryOtherByteStays) {
   struct Case {
     std::string label;
     RowReplacements rows;  // file names in the test folder
     bool ripperMode;
     std::string expected;
   };
+  const std::string kept = "JUNK" + header(100, 7, 7) + "XIFFone";
   const std::vector<Case> cases = {
-      {"voice: the old first byte goes in front of the WAV's",
+      {"voice: rewritten where it stands, the old first byte in front of the WAV's",
        {{2, "new.wav"}},
        false,
-       ArchiveBuilder()
-           .entry("XIFFone", 7, 100)
-           .empty()
-           .entry("XIFFone", 7, 100)
-           .entry("XIFFnew!WAVE", 0)
-           .stop()
-           .build()},
-      {"ripper: the file as it is, two rows at once",
+       le32(24) + le32(0) + le32(24) + le32(41) + le32(67) + kept + header(12, 12, 0) +
+           "XIFFnew!WAVE" + "TAIL"},
+      {"ripper: slots that share an entry get entries of their own at the end",
        {{0, "new.wav"}, {1, "other"}},
        true,
-       ArchiveBuilder()
-           .entry("RIFFnew!WAVE", 0)
-           .empty()
-           .entry("", 0)
-           .entry("XYZ", 3, 50)
-           .stop()
-           .build()},
-      {"nothing replaced: the same entries in the canonical layout",
-       {},
-       true,
-       ArchiveBuilder()
-           .entry("XIFFone", 7, 100)
-           .empty()
-           .entry("XIFFone", 7, 100)
-           .entry("XYZ", 3, 50)
-           .stop()
-           .build()},
+       le32(58) + le32(0) + le32(80) + le32(41) + le32(90) + kept + header(50, 3, 3) + "XYZ" +
+           "TAIL" + header(12, 12, 0) + "RIFFnew!WAVE" + header(0, 0, 0)},
+      {"nothing replaced: the same file", {}, true, untidyArchive()},
+      {"a file that holds the row's bytes: the same file", {{2, "xyz"}}, true, untidyArchive()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -75,11 +60,97 @@ TEST(ReplaceTest, ReplacedRowsTakeTheFileAndTheOthersKeepTheirEntries) {
     const std::string archive = dir.write("a.vox", untidyArchive());
     dir.write("new.wav", "RIFFnew!WAVE");
     dir.write("other", "");
+    dir.write("xyz", "XYZ");
     RowReplacements rows;
     for (const auto& [row, name] : c.rows) rows[row] = dir.folder() + name;
     replaceRows(archive, rows, c.ripperMode);
     EXPECT_EQ(readFile(archive), c.expected);
-    EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"a.vox", "new.wav", "other"}));
+    EXPECT_EQ(listFolder(dir.path()),
+              (std::vector<std::string>{"a.vox", "new.wav", "other", "xyz"}));
+  }
+}
+
+// What extraction writes for a row: its stored bytes, or in voice mode "R"
+// in place of the first.
+std::string extracted(const std::string& archive, const ListedEntry& row, bool voice) {
+  std::string bytes = archive.substr(static_cast<std::size_t>(row.offset) + 10,
+                                     static_cast<std::size_t>(row.header.storedSize));
+  if (voice) bytes[0] = 'R';
+  return bytes;
+}
+
+std::uint32_t slotValue(const std::string& archive, std::size_t slot) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;)
+    value = (value << 8) | static_cast<unsigned char>(archive[4 * slot + i]);
+  return value;
+}
+
+void setSlot(std::string& archive, std::size_t slot, std::size_t value) {
+  archive.replace(4 * slot, 4, le32(static_cast<std::uint32_t>(value)));
+}
+
+// The archive replace must write, worked out from the bytes alone: a row
+// whose entry no other slot shares is cut out and the new entry put in its
+// place, everything behind it moved by the difference; a slot that shares
+// its entry points at a new entry at the end.
+std::string spliced(const std::string& old, const ListedEntry& row, bool ownEntry,
+                    const std::string& newEntry) {
+  std::size_t stopSlot = 0;
+  while (slotValue(old, stopSlot) != old.size()) ++stopSlot;
+  if (ownEntry) {
+    std::string expected = old + newEntry;
+    setSlot(expected, row.slot, old.size());
+    setSlot(expected, stopSlot, expected.size());
+    return expected;
+  }
+  const auto at = static_cast<std::size_t>(row.offset);
+  const std::size_t oldSize = 10 + static_cast<std::size_t>(row.header.storedSize);
+  std::string expected = old.substr(0, at) + newEntry + old.substr(at + oldSize);
+  for (std::size_t slot = 0; slot < stopSlot; ++slot) {
+    const std::uint32_t value = slotValue(old, slot);
+    if (value > at) setSlot(expected, slot, value + newEntry.size() - oldSize);
+  }
+  setSlot(expected, stopSlot, expected.size());
+  return expected;
+}
+
+// Real archives, every row: its own bytes give the file back; new bytes
+// change its entry alone.
+TEST(ReplaceTest, GameShapedArchivesKeepEveryByteNotReplaced) {
+  for (const GameArchive& game : gameShapedArchives()) {
+    for (const bool voice : {false, true}) {
+      if (voice && !game.voice) continue;
+      TempDir dir;
+      const std::string name = voice ? "game.vox" : "game.hqr";
+      const std::string path = dir.write(name, game.bytes);
+      std::vector<ListedEntry> rows;
+      {
+        Archive archive = openArchive(path);
+        rows = listEntries(archive);
+      }
+      ASSERT_EQ(rows.size(), game.ids.size()) << game.label;
+      for (std::size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(game.label + (voice ? ", voice mode" : "") + ", row " + std::to_string(row));
+        const auto index = static_cast<std::uint32_t>(row);
+        replaceRows(path, {{index, dir.write("own", extracted(game.bytes, rows[row], voice))}},
+                    !voice);
+        EXPECT_EQ(readFile(path), game.bytes);
+
+        const std::string wav = makeWav(std::vector<std::int16_t>(row + 3, 7));
+        replaceRows(path, {{index, dir.write("new", wav)}}, !voice);
+        std::string stored = wav;
+        if (voice) stored[0] = game.bytes[static_cast<std::size_t>(rows[row].offset) + 10];
+        const auto size = static_cast<std::int32_t>(stored.size());
+        bool shared = false;
+        for (std::size_t other = 0; other < rows.size(); ++other)
+          shared |= other != row && !rows[row].hidden() && !rows[other].hidden() &&
+                    rows[other].offset == rows[row].offset;
+        EXPECT_EQ(readFile(path),
+                  spliced(game.bytes, rows[row], shared, header(size, size, 0) + stored));
+        dir.write(name, game.bytes);
+      }
+    }
   }
 }
 
