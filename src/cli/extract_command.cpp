@@ -18,26 +18,27 @@ namespace zandrop::cli {
 
 namespace {
 
-void reportEntryFailure(const std::string& archivePath, unsigned entryNumber, const char* message) {
-  reportError(archivePath + ": entry " + std::to_string(entryNumber) + ": " + message);
+void reportEntryFailure(const std::string& archivePath, const EntryNumber& entryNumber,
+                        const char* message) {
+  reportError(archivePath + ": entry " + entryNumber.text() + ": " + message);
 }
 
 // Every entry in table order, numbered slot + 1; the first failure ends the run.
 int extractAllEntries(Archive& archive, const ExtractionTarget& target,
                       std::vector<ManifestEntry>* written) {
   ProgressLine progress;
-  std::uint16_t entryNumber = 0;
+  EntryNumber entryNumber;
   EntryRunSteps runSteps;
   runSteps.target = [&] { return target; };
   runSteps.stopRequested = interruptRequested;
   runSteps.linking = [&](const RunEntry& entry) {
     entryNumber = entry.number;
-    progress.show([&] { return "Extracting file: " + std::to_string(entryNumber); });
+    progress.show([&] { return "Extracting file: " + entryNumber.text(); });
   };
   if (written)
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
       written->push_back(describeExtractedEntry(
-          archive, static_cast<std::uint16_t>(entry.number - 1), entry.offset,
+          archive, static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
           readEntryHeader(archive, entry.offset), path, target.ripperMode));
     };
   try {
@@ -67,11 +68,11 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   runSteps.target = [&] { return target; };
   runSteps.stopRequested = interruptRequested;
   runSteps.linking = [&](const RunEntry& entry) {
-    progress.show([&] { return "Extracting file: " + std::to_string(entry.number); });
+    progress.show([&] { return "Extracting file: " + entry.number.text(); });
   };
   if (written)
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
-      const ListedEntry& listedEntry = listed[entry.number];
+      const ListedEntry& listedEntry = listed[entry.number.number];
       written->push_back(describeExtractedEntry(archive, listedEntry.slot, listedEntry.offset,
                                                 listedEntry.header, path, target.ripperMode));
     };
@@ -84,7 +85,7 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   for (const std::uint32_t row : rows) {
     if (interruptRequested()) break;
     const ListedEntry& entry = listed[row];
-    run.add({static_cast<std::uint16_t>(row), entry.offset, entry.header.storedSize});
+    run.add({row, entry.offset, entry.header.storedSize});
   }
   run.finish();
   return status;

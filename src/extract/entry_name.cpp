@@ -19,12 +19,18 @@ bool ripperModeForArchive(std::string_view archivePath) {
   return extension != ".vox";
 }
 
+std::string EntryNumber::text() const {
+  std::string text = std::to_string(number);
+  if (hiddenIndex != 0) text += "_" + std::to_string(hiddenIndex);
+  return text;
+}
+
 std::string entryFilePath(std::string_view folder, std::string_view archivePath,
-                          std::uint16_t entryNumber, std::string_view suffix) {
+                          const EntryNumber& entryNumber, std::string_view suffix) {
   std::string path(folder);
   path += platform::archiveFileName(archivePath);
   path += '_';
-  path += std::to_string(entryNumber);
+  path += entryNumber.text();
   path += suffix;
   return path;
 }

@@ -186,7 +186,7 @@ void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
     checkSuffix(job.target.suffix);
     const EntryPayload payload =
         checkEntryPayload(archive_.size(), job.entry.offset, job.entry.storedSize,
-                          job.target.ripperMode, job.entry.number);
+                          job.target.ripperMode, job.entry.number.number);
     job.path = entryFilePath(job.target.folder, job.target.archivePath, job.entry.number,
                              job.target.suffix);
     // A small payload is read before the file is made, so that an archive

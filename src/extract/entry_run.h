@@ -14,13 +14,14 @@
 
 #include "archive/archive.h"
 #include "base/failure.h"
+#include "extract/entry_name.h"
 #include "extract/extract_entry.h"
 
 namespace zandrop {
 
 // One entry of a run: the number that names its file and where it is stored.
 struct RunEntry {
-  std::uint16_t number = 0;
+  EntryNumber number;
   std::int32_t offset = 0;
   std::int32_t storedSize = 0;
 };

@@ -1,7 +1,9 @@
 #include "extract/extract_all.h"
 
 #include <utility>
+#include <vector>
 
+#include "archive/archive_layout.h"
 #include "archive/table_walk.h"
 
 namespace zandrop {
@@ -11,11 +13,20 @@ void extractAll(Archive& archive, EntryRunSteps steps, const std::function<void(
   walk.stopRequested = steps.stopRequested;
   walk.perTurn = perSlot;
   EntryRun run(archive, std::move(steps));
+  // The table's entries are written while the walk goes on; the hidden ones,
+  // which only the whole table can tell, after it.
+  std::vector<ListedEntry> rows;
   walk.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
-    run.add({static_cast<std::uint16_t>(slot + 1), offset,
-             readEntryHeader(archive, offset).storedSize});
+    rows.push_back({slot, offset, readEntryHeader(archive, offset)});
+    run.add({slot + 1u, offset, rows.back().header.storedSize});
   };
-  walkOffsetTable(archive, walk);
+  const WalkEnd end = walkOffsetTable(archive, walk);
+  const std::size_t tableRows = rows.size();
+  appendHiddenRows(archive, rows, end);
+  for (std::size_t row = tableRows; row < rows.size(); ++row) {
+    const ListedEntry& hidden = rows[row];
+    run.add({{hidden.slot + 1u, hidden.hiddenIndex}, hidden.offset, hidden.header.storedSize});
+  }
   run.finish();
 }
 

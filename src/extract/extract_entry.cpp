@@ -7,10 +7,10 @@
 namespace zandrop {
 
 std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                             std::uint16_t entryNumber, const ExtractionTarget& target) {
+                             const EntryNumber& entryNumber, const ExtractionTarget& target) {
   checkSuffix(target.suffix);
   const EntryPayload payload =
-      readEntryPayload(archive, entryOffset, storedSize, target.ripperMode, entryNumber);
+      readEntryPayload(archive, entryOffset, storedSize, target.ripperMode, entryNumber.number);
   std::string path = entryFilePath(target.folder, target.archivePath, entryNumber, target.suffix);
   saveEntryFile(archive, payload, path);
   return path;

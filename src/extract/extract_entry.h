@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "extract/entry_name.h"
 
 namespace zandrop {
 
@@ -20,7 +21,7 @@ struct ExtractionTarget {
 // Checks the suffix, reads the payload by the mode, names the file and saves
 // it. Returns the path written; throws the failure of the first failing step.
 std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                             std::uint16_t entryNumber, const ExtractionTarget& target);
+                             const EntryNumber& entryNumber, const ExtractionTarget& target);
 
 // The suffix of a mode: ".wav" for voice entries, the user's extension otherwise.
 std::string modeSuffix(bool ripperMode, const std::string& userExtension);

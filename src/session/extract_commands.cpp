@@ -27,8 +27,8 @@ class CancelShown {
   WindowView& view_;
 };
 
-std::string extractingFile(std::uint16_t number) {
-  return "Extracting file: " + std::to_string(number);
+std::string extractingFile(const EntryNumber& number) {
+  return "Extracting file: " + number.text();
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void WindowSession::extractAll() {
 
   Archive archive = openShownArchive();
   removeLeftovers(outputFolder_);
-  std::uint16_t entryNumber = 0;  // the entry being named
+  EntryNumber entryNumber;  // the entry being named
   EntryRunSteps steps;
   steps.target = [this] { return currentTarget(outputFolder_); };
   steps.stopRequested = [this] { return cancelRequested_; };
@@ -93,7 +93,7 @@ void WindowSession::writeSelectedRows(
   };
   EntryRun run(archive, std::move(steps));
   RowOutcome outcome = forEachSelectedRow("Extracting file: ", 0, {},
-                                          [&](std::uint16_t row, const ListedEntry& entry) {
+                                          [&](std::uint32_t row, const ListedEntry& entry) {
                                             run.add({row, entry.offset, entry.header.storedSize});
                                           });
   run.finish();

@@ -35,7 +35,7 @@ void WindowSession::playSelected() {
   // goes missing.
   forEachSelectedRow(
       "Playing file: ", 1, [&] { return stopAllRequested_ || noDevice; },
-      [&](std::uint16_t row, const ListedEntry& entry) {
+      [&](std::uint32_t row, const ListedEntry& entry) {
         // Played as a WAV file whatever the mode; the mode says how its bytes are read.
         ExtractionTarget target = currentTarget(soundFolder.path());
         target.suffix = kVoiceSuffix;

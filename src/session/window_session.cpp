@@ -174,8 +174,7 @@ ExtractionTarget WindowSession::currentTarget(const std::string& folder) const {
 WindowSession::RowOutcome WindowSession::forEachSelectedRow(
     const std::string& statusText, int numberShown, const std::function<bool()>& stopRequested,
     const RowStep& step) {
-  // The count is taken once; a walk never gives more than 65,536 rows, so
-  // every row index fits a 16-bit entry number.
+  // The count is taken once.
   const std::size_t rowCount = rows_.size();
   RowOutcome outcome;
   for (std::size_t row = 0; row < rowCount && row < rows_.size(); ++row) {
@@ -187,7 +186,7 @@ WindowSession::RowOutcome WindowSession::forEachSelectedRow(
     ++outcome.visited;
     const ListedEntry entry = rows_[row];
     try {
-      step(static_cast<std::uint16_t>(row), entry);
+      step(static_cast<std::uint32_t>(row), entry);
     } catch (const Failure& failure) {
       // The row is skipped; the others still follow.
       if (outcome.failed++ == 0) outcome.firstFailure = failure.what();

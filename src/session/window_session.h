@@ -99,7 +99,7 @@ class WindowSession {
     int failed = 0;            // of those, rows whose step failed
     std::string firstFailure;  // the message of the first failure
   };
-  using RowStep = std::function<void(std::uint16_t row, const ListedEntry& entry)>;
+  using RowStep = std::function<void(std::uint32_t row, const ListedEntry& entry)>;
 
   void runCommand(const std::function<void()>& command);
   void updateControls();

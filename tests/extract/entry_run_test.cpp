@@ -73,11 +73,11 @@ RunOutcome runAll(const std::string& archivePath, EntryRunSteps steps, bool goOn
   RunOutcome outcome;
   Archive archive = openArchive(archivePath);
   steps.written = [&](const RunEntry& entry, const std::string&) {
-    outcome.written.push_back(entry.number);
+    outcome.written.push_back(static_cast<std::uint16_t>(entry.number.number));
   };
   if (goOn)
     steps.failed = [&](const RunEntry& entry, const Failure&) {
-      outcome.failed.push_back(entry.number);
+      outcome.failed.push_back(static_cast<std::uint16_t>(entry.number.number));
     };
   try {
     extractAll(archive, std::move(steps));
