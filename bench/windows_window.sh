@@ -26,7 +26,7 @@ die() { printf 'windows_window.sh: %s\n' "$*" >&2; exit 1; }
 
 install_tools() {
   "$REPO_DIR/scripts/install_packages.sh" cmake ninja-build g++ g++-mingw-w64-x86-64 mingw-w64 \
-    nlohmann-json3-dev libcli11-dev wine wine64 xvfb libx11-dev pulseaudio
+    nlohmann-json3-dev libcli11-dev libxxhash-dev wine wine64 xvfb libx11-dev pulseaudio
 }
 
 # Sets EXE and BENCH_EXE: zandrop.exe and win32_window_bench.exe, Release.

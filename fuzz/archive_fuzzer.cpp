@@ -1,9 +1,9 @@
 // Feeds arbitrary archive files to the core the way the programs read them:
 // the input is written to a file, the offset table is walked, each entry's
 // header is read, and its payload is checked and saved in both modes. Then
-// the way back: every entry is extracted with a manifest, the manifest is
-// packed, and the new archive must list the same rows in the canonical
-// layout. A
+// the way back, whenever the file reads as an archive: replacing row 0 with
+// its own bytes, and extracting every entry with a manifest and packing the
+// manifest, must each give the same bytes back. A
 // Failure for a bad entry or a bad name is the core refusing it, as it
 // should; the reads, refusals and saved files are checked against the input
 // bytes. Everything else is a finding: a crash, a sanitizer report, another
@@ -39,8 +39,10 @@
 #include "extract/row_text.h"
 #include "extract/save.h"
 #include "platform/path.h"
+#include "write/layout_manifest.h"
 #include "write/manifest.h"
 #include "write/pack.h"
+#include "write/replace.h"
 
 namespace {
 
@@ -311,53 +313,29 @@ void expectEmptyFolder(const std::string& folder) {
   if (!left.empty()) finding("a file was left behind in the output folder: " + left);
 }
 
-std::int32_t readInt32(Archive& archive, std::int64_t pos) {
-  std::byte bytes[4] = {};
-  archive.readAt(pos, bytes);
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | std::to_integer<std::uint32_t>(bytes[i]);
-  return static_cast<std::int32_t>(value);
+// The whole archive as bytes.
+std::string wholeImage(const Image& file) {
+  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
+  file.read(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+  return bytes;
 }
 
-// The packed archive must hold the rows in the canonical layout: the table
-// up to the last slot and the stop slot, then each entry right behind the
-// one before, the first right behind the table, and nothing after the last.
-void checkPacked(const Image& file, const std::vector<ListedEntry>& rows, const std::string& path) {
-  Archive packed = openArchive(path);
-  const std::vector<ListedEntry> packedRows = listEntries(packed);
-  expect(packedRows.size() == rows.size(), "packed archive lists another number of rows");
-  const std::int64_t slots = rows.empty() ? 0 : rows.back().slot + 1;
-  std::int64_t expectedOffset = 4 * (slots + 1);
-  std::size_t row = 0;
-  for (std::int64_t slot = 0; slot < slots; ++slot) {
-    const std::int32_t value = readInt32(packed, 4 * slot);
-    if (row == rows.size() || rows[row].slot != slot) {
-      expect(value == 0, "packed archive fills a slot that was empty");
-      continue;
-    }
-    const ListedEntry& was = rows[row];
-    const ListedEntry& is = packedRows[row];
-    expect(value == expectedOffset && is.offset == expectedOffset && is.slot == was.slot,
-           "packed entry not in slot order right behind the one before");
-    expect(is.header.originalSize == was.header.originalSize &&
-               is.header.storedSize == was.header.storedSize &&
-               is.header.entryType == was.header.entryType,
-           "packed entry header differs from the original's");
-    std::vector<std::uint8_t> expected(static_cast<std::size_t>(was.header.storedSize));
-    file.read(static_cast<std::int64_t>(was.offset) + kEntryHeaderSize, expected);
-    std::vector<std::byte> got(expected.size());
-    expect(packed.readAt(is.offset + kEntryHeaderSize, got) == got.size() &&
-               std::equal(got.begin(), got.end(), expected.begin(),
-                          [](std::byte a, std::uint8_t b) {
-                            return std::to_integer<std::uint8_t>(a) == b;
-                          }),
-           "packed stored bytes differ from the original's");
-    expectedOffset += kEntryHeaderSize + was.header.storedSize;
-    ++row;
-  }
-  expect(
-      readInt32(packed, 4 * slots) == packed.size() && packed.size() == expectedOffset,
-      "packed archive does not end with its last entry, or its stop slot does not hold its size");
+void writeWholeFile(const std::string& path, std::string_view bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) finding("cannot write " + path);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) finding("cannot write " + path);
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::string bytes;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) finding("cannot read " + path);
+  char piece[65536];
+  for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in)) > 0;)
+    bytes.append(piece, got);
+  std::fclose(in);
+  return bytes;
 }
 
 void removeFolderContents(const std::string& folder) {
@@ -372,39 +350,51 @@ void removeFolderContents(const std::string& folder) {
   for (const std::string& name : names) ::unlink((folder + name).c_str());
 }
 
-// Extracts every row with a manifest, as "extract --manifest" does, and packs
-// the manifest, as "pack --manifest" does. Skipped when an entry fails to
-// extract: then no manifest is written.
-// Whether the file starts as a WAV file does: "RIFF", 4 bytes, "WAVE".
-bool startsAsWav(const std::string& path) {
-  char start[12] = {};
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return false;
-  const std::size_t count = std::fread(start, 1, sizeof start, in);
-  std::fclose(in);
-  return count == sizeof start && std::memcmp(start, "RIFF", 4) == 0 &&
-         std::memcmp(start + 8, "WAVE", 4) == 0;
+// Replacing row 0 of a copy of the archive with the bytes extraction writes
+// for it gives the same file back; a layout that no rewrite can keep is
+// refused and left as it was.
+void checkIdentityReplace(const ArchiveLayout& layout, const std::string& bytes, bool ripperMode,
+                          bool damaged) {
+  if (layout.rows.empty() || (damaged && !layout.unkeepable)) return;
+  const std::string& folder = sharedScratch().tripFolder;
+  const ListedEntry& row = layout.rows.front();
+  const std::string copy = folder + "copy.hqr";
+  writeWholeFile(copy, bytes);
+  const bool keepable = !layout.unkeepable;
+  std::string own;
+  if (keepable) {
+    own = bytes.substr(static_cast<std::size_t>(row.offset) + kEntryHeaderSize,
+                       static_cast<std::size_t>(row.header.storedSize));
+    if (!ripperMode && !own.empty()) own[0] = 'R';
+  }
+  writeWholeFile(folder + "row0", own);
+  try {
+    replaceRows(copy, {{0, folder + "row0"}}, ripperMode);
+    expect(keepable, "a layout no rewrite can keep was rewritten");
+  } catch (const Failure& failure) {
+    const bool emptyVoiceRow = !ripperMode && row.header.storedSize == 0;
+    expect(!keepable || emptyVoiceRow, "replacing row 0 with its own bytes failed");
+  }
+  expect(readWholeFile(copy) == bytes, "replacing row 0 with its own bytes changed the archive");
+  removeFolderContents(folder);
 }
 
-void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
+// Extracts every row with a manifest, as "extract --manifest" does, and packs
+// the manifest, as "pack --manifest" does: the archive comes back byte for
+// byte. Skipped when an entry fails to extract: then no manifest is written.
+void checkManifestRoundTrip(Archive& archive, const ArchiveLayout& layout, const std::string& bytes,
+                            bool ripperMode) {
   const std::string& folder = sharedScratch().tripFolder;
-  std::uint32_t slot = 0;
-  // Slots past the end of the file read as empty: the walk ends there.
-  const std::vector<ListedEntry> rows =
-      listEntries(archive, [&] { return 4 * static_cast<std::int64_t>(slot++) >= file.size(); });
-  if (rows.size() > kMaxRoundTripRows) return;
-
   const ExtractionTarget target{ripperMode, folder, "archive", ripperMode ? ".bin" : ".wav"};
   Manifest manifest{"archive", ripperMode, {}};
-  bool allWav = true;  // a voice manifest packs WAV files only
+  std::vector<ManifestEntry> rowEntries;
   try {
-    for (const ListedEntry& row : rows) {
+    for (const ListedEntry& row : layout.rows) {
       const std::string path = extractEntryFile(archive, row.offset, row.header.storedSize,
-                                                static_cast<std::uint16_t>(row.slot + 1), target);
-      if (!ripperMode && !startsAsWav(path)) allWav = false;
-      manifest.entries.push_back(
-          describeExtractedEntry(archive, row.slot, row.offset, row.header, path, ripperMode));
+                                                {row.slot + 1u, row.hiddenIndex}, target);
+      rowEntries.push_back(describeExtractedEntry(archive, row, path, ripperMode));
     }
+    describeLayout(archive, layout, rowEntries, folder, manifest);
   } catch (const Failure&) {
     removeFolderContents(folder);
     return;
@@ -415,17 +405,26 @@ void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
     writeManifest(manifest, manifestPath);
     packManifest(packedPath, readManifest(manifestPath), folder);
   } catch (const Failure& failure) {
-    // Slot 65535, reached without a stop slot, leaves no room for one.
-    const bool lastSlotTaken = !rows.empty() && rows.back().slot == 65535;
-    expect((lastSlotTaken && failure.kind() == FailureKind::BadManifest) ||
-               (!allWav && failure.kind() == FailureKind::NotAWav),
-           "packing an extraction's own manifest failed");
-    removeFolderContents(folder);
-    return;
+    finding(std::string("packing an extraction's own manifest failed: ") + failure.what());
   }
-  expect(allWav, "a voice manifest with a file that is no WAV file was packed");
-  checkPacked(file, rows, packedPath);
+  expect(readWholeFile(packedPath) == bytes, "the manifest round trip changed the archive");
   removeFolderContents(folder);
+}
+
+// The way back, on archives small enough for it to be quick: whenever the
+// file reads as an archive, rewriting it keeps every byte.
+void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
+  std::uint32_t slot = 0;
+  // Slots past the end of the file read as empty: the walk ends there.
+  const ArchiveLayout layout = readLayout(
+      archive, {[&] { return 4 * static_cast<std::int64_t>(slot++) >= file.size(); }, {}});
+  if (layout.end != WalkEnd::StopSlot || layout.rows.size() > kMaxRoundTripRows) return;
+  const std::string bytes = wholeImage(file);
+  const bool damaged =
+      std::any_of(layout.entries.begin(), layout.entries.end(),
+                  [](const PlacedEntry& entry) { return entry.damage.has_value(); });
+  checkIdentityReplace(layout, bytes, ripperMode, damaged);
+  if (!layout.unkeepable && !damaged) checkManifestRoundTrip(archive, layout, bytes, ripperMode);
 }
 
 // Returns whether any entry was saved.

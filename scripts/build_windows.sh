@@ -15,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install_packages.sh cmake ninja-build g++-mingw-w64-x86-64 mingw-w64 \
-  nlohmann-json3-dev libcli11-dev nsis zip >&2
+  nlohmann-json3-dev libcli11-dev libxxhash-dev nsis zip >&2
 
 cmake -S . -B build-windows-release -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DZANDROP_BUILD_TESTS=OFF >&2

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 MIRROR=${MIRROR:-http://deb.debian.org/debian}
 
 scripts/install_packages.sh g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-dev \
-  nlohmann-json3-dev libcli11-dev \
+  nlohmann-json3-dev libcli11-dev libxxhash-dev \
   dpkg-dev debootstrap xvfb xauth xdotool python3
 
 build=build-release

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 BUILD_DIR=build-fuzz
 
-packages=(clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libcli11-dev)
+packages=(clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libcli11-dev libxxhash-dev)
 
 scripts/install_packages.sh "${packages[@]}"
 

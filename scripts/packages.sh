@@ -3,7 +3,7 @@
 # Building and running zandrop and zandrop-cli (scripts/start.sh); Nimbus Sans
 # (fonts-urw-base35) is the window's font.
 app_packages=(g++ cmake ninja-build pkg-config qt6-base-dev libsdl2-dev nlohmann-json3-dev
-              libcli11-dev xdg-utils fonts-urw-base35)
+              libcli11-dev libxxhash-dev xdg-utils fonts-urw-base35)
 
 # Everything else the tests, the package and the Windows build need
 # (scripts/setup.sh, scripts/test.sh). The MinGW-w64 cross compiler,

@@ -7,13 +7,13 @@
 set(ZANDROP_HOST_INCLUDE_DIR /usr/include CACHE PATH
     "Where the build machine's header-only libraries are, for a cross build")
 
-# Links ZANDROP_HOST_INCLUDE_DIR/FOLDER into the build tree's host-headers
-# folder and sets OUT_VAR to that folder, or to OUT_VAR-NOTFOUND when the
-# host has no such header folder.
+# Links ZANDROP_HOST_INCLUDE_DIR/FOLDER (a header folder, or a single header)
+# into the build tree's host-headers folder and sets OUT_VAR to that folder,
+# or to OUT_VAR-NOTFOUND when the host has no such header.
 function(zandrop_link_host_headers folder out_var)
   set(source ${ZANDROP_HOST_INCLUDE_DIR}/${folder})
   set(include_dir ${CMAKE_BINARY_DIR}/host-headers)
-  if(NOT IS_DIRECTORY ${source})
+  if(NOT EXISTS ${source})
     set(${out_var} ${out_var}-NOTFOUND PARENT_SCOPE)
     return()
   endif()

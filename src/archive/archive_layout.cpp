@@ -117,6 +117,12 @@ void placeEntries(Archive& archive, ArchiveLayout& layout) {
   }
   layout.tableSize = kSlotSize * (findStopSlot(archive, layout.rows) + std::int64_t{1});
   layout.entries = groupByOffset(layout.rows, layout.tableRowCount);
+  // A file that ends inside its stop slot (an empty file, whose slot 0 reads
+  // as its size 0) has no whole table to keep.
+  if (layout.tableSize > layout.fileSize) {
+    layout.unkeepable = "its offset table runs past the end of the file";
+    return;
+  }
   layout.unkeepable = measureEntries(layout);
   if (layout.unkeepable) return;
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "archive/archive_layout.h"
+#include "archive/layout.h"
 #include "base/failure.h"
 #include "extract/entry_name.h"
 
@@ -11,9 +13,9 @@ namespace zandrop::cli {
 
 namespace {
 
-// Row indexes are 16-bit; anything far beyond is refused while parsing so a
-// range such as 0-4000000000 cannot take memory.
-constexpr std::uint32_t kRowIndexCeiling = 65535;
+// The table's rows and then the hidden ones; anything beyond is refused while
+// parsing so a range such as 0-4000000000 cannot take memory.
+constexpr std::uint32_t kRowIndexCeiling = kLastEntrySlot + kHiddenRowLimit;
 
 std::uint32_t parseRowIndex(std::string_view text, std::string_view list) {
   std::uint32_t value = 0;
@@ -216,30 +218,42 @@ std::string usageText() {
   zandrop-cli --help | --version
 
 list      One row per entry: ID, slot, offset, stored size, original size, type.
+          The table's entries come first; then the hidden entries (entries that no
+          slot points at, stored after one that a slot does), in file order, with
+          the ID N_K: the K-th hidden entry after the entry of slot N - 1.
           --json prints one JSON array of objects with the keys id, slot, offset,
-          stored_size, original_size and type.
+          stored_size, original_size and type; a hidden entry's slot is null and
+          its hidden_after_slot says which slot's entry it follows.
 extract   Writes entries into DIR (default: the current folder; it must exist) as
           ARCHIVENAME_N plus ".wav" (voice mode) or EXT (ripper mode, default ".___").
           Voice mode writes "R" in place of each entry's first stored byte; ripper
           mode writes the stored bytes unchanged. The mode defaults to voice for
           archives named *.vox and to ripper for all others.
-          Without --rows every entry is written, N being its slot number + 1, and
-          the run stops at the first entry that fails. --rows takes row indexes
+          Without --rows every entry is written, N being its slot number + 1
+          (N_K for a hidden entry, as list shows it), and the run stops at the
+          first entry that fails. --rows takes row indexes
           from 0 as in "0,2,5-7"; N is then the row index, and a failing row is
           reported and skipped.
           --manifest also writes DIR/ARCHIVENAME.json, listing each file written
-          with its slot and header, once every requested entry was written.
+          with its slot and header, once every requested entry was written; for
+          the whole archive it records the layout too (bytes between entries
+          inline, or in DIR/ARCHIVENAME_bytes_at_OFFSET.bin when longer).
 pack      Writes the archive OUTPUT: FILE i becomes the entry at slot i, its bytes
-          unchanged, type 0. With --manifest, writes the entries a manifest of
-          extract lists, at their slots and with their headers, each file read
-          relative to the manifest's folder; in voice mode each file must be a WAV
-          file, and the entry's first stored byte is put back in place of its "R".
+          unchanged, type 0, in the plain layout (the table, then the entries in
+          slot order with nothing between them). With --manifest, writes what a
+          manifest of extract describes, each file read relative to the
+          manifest's folder: an unchanged folder gives the archive back byte for
+          byte; an edited file changes its own entry only. In voice mode each new
+          or edited file must be a WAV file, and the entry's first stored byte is
+          put back in place of its "R".
 replace   Writes ARCHIVE anew with row N's stored bytes replaced by FILE's (type 0,
-          original size = stored size); rows are numbered from 0 as in --rows. In
-          voice mode FILE must be a WAV file and keeps the row's first stored byte.
-          The mode follows the archive's name, as in extract.
-Written archives hold the table, then the entries in slot order with nothing
-between them. Each is written beside its final name and renamed into place only
+          original size = stored size); rows are numbered from 0 as in --rows,
+          hidden entries included. Every other byte of the archive is kept: the
+          entry is rewritten where it stands, or, for a slot that shares its entry
+          with others, added at the end. A FILE that holds the row's bytes changes
+          nothing. In voice mode a new FILE must be a WAV file and keeps the row's
+          first stored byte. The mode follows the archive's name, as in extract.
+Written archives are written beside their final name and renamed into place only
 when complete.
 
 Exit status: 0 every requested entry written, 1 some entry or file failed,

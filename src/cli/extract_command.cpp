@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "extract/leftovers.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "write/layout_manifest.h"
 #include "write/manifest.h"
 
 namespace zandrop::cli {
@@ -23,11 +26,34 @@ void reportEntryFailure(const std::string& archivePath, const EntryNumber& entry
   reportError(archivePath + ": entry " + entryNumber.text() + ": " + message);
 }
 
-// Every entry in table order, numbered slot + 1; the first failure ends the run.
-int extractAllEntries(Archive& archive, const ExtractionTarget& target,
-                      std::vector<ManifestEntry>* written) {
+// The manifest of a whole archive: its layout when a rewrite can keep it,
+// else its table's entries in slot order, packed in the plain layout.
+void describeWholeArchive(Archive& archive, const ExtractionTarget& target,
+                          const std::map<EntryNumber, ManifestEntry>& written, Manifest& manifest) {
+  const ArchiveLayout layout = readLayout(archive);
+  const bool damaged = std::ranges::any_of(
+      layout.entries, [](const PlacedEntry& entry) { return entry.damage.has_value(); });
+  if (layout.unkeepable || damaged) {
+    reportError(archive.path() + ": " + layout.unkeepable.value_or("an entry is damaged") +
+                ": the manifest lists the table's entries only, which pack writes in the plain "
+                "layout");
+    for (const auto& [number, entry] : written)
+      if (entry.item == ManifestItem::TableEntry) manifest.entries.push_back(entry);
+    return;
+  }
+  std::vector<ManifestEntry> rowEntries;
+  rowEntries.reserve(layout.rows.size());
+  for (const ListedEntry& row : layout.rows)
+    rowEntries.push_back(written.at({row.slot + 1u, row.hiddenIndex}));
+  describeLayout(archive, layout, rowEntries, target.folder, manifest);
+}
+
+// Every entry in table order, numbered slot + 1, then the hidden ones; the
+// first failure ends the run.
+int extractAllEntries(Archive& archive, const ExtractionTarget& target, Manifest* manifest) {
   ProgressLine progress;
   EntryNumber entryNumber;
+  std::map<EntryNumber, ManifestEntry> written;
   EntryRunSteps runSteps;
   runSteps.target = [&] { return target; };
   runSteps.stopRequested = interruptRequested;
@@ -35,14 +61,16 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target,
     entryNumber = entry.number;
     progress.show([&] { return "Extracting file: " + entryNumber.text(); });
   };
-  if (written)
+  if (manifest)
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
-      written->push_back(describeExtractedEntry(
-          archive, static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
-          readEntryHeader(archive, entry.offset), path, target.ripperMode));
+      const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
+                            readEntryHeader(archive, entry.offset), entry.number.hiddenIndex};
+      written.emplace(entry.number, describeExtractedEntry(archive, row, path, target.ripperMode));
     };
   try {
     extractAll(archive, std::move(runSteps));
+    if (manifest && !interruptRequested())
+      describeWholeArchive(archive, target, written, *manifest);
   } catch (const Failure& failure) {
     progress.clear();
     reportEntryFailure(archive.path(), entryNumber, failure.what());
@@ -54,13 +82,24 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target,
 // The listed rows named in rows, numbered by row index; a failing row is
 // reported and the others are still written.
 int extractRows(Archive& archive, const ExtractionTarget& target,
-                const std::vector<std::uint32_t>& rows, std::vector<ManifestEntry>* written) {
+                const std::vector<std::uint32_t>& rows, Manifest* manifest) {
   const std::vector<ListedEntry> listed = listEntries(archive, interruptRequested);
   if (interruptRequested()) return kExitSuccess;
   if (!rows.empty() && rows.back() >= listed.size()) {
     reportError("row " + std::to_string(rows.back()) + " does not exist: " + archive.path() +
                 " has " + std::to_string(listed.size()) + " rows, numbered from 0");
     return kExitUsage;
+  }
+  // A manifest of selected rows puts them back at their slots, which a
+  // hidden entry does not have.
+  if (manifest) {
+    for (const std::uint32_t row : rows) {
+      if (!listed[row].hidden()) continue;
+      reportError("row " + std::to_string(row) + " is hidden entry " + rowId(row, listed[row]) +
+                  ", which has no slot: a manifest of selected rows lists entries of the table "
+                  "only (leave out --rows to record the whole archive)");
+      return kExitUsage;
+    }
   }
   ProgressLine progress;
   int status = kExitSuccess;
@@ -70,11 +109,10 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   runSteps.linking = [&](const RunEntry& entry) {
     progress.show([&] { return "Extracting file: " + entry.number.text(); });
   };
-  if (written)
+  if (manifest)
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
-      const ListedEntry& listedEntry = listed[entry.number.number];
-      written->push_back(describeExtractedEntry(archive, listedEntry.slot, listedEntry.offset,
-                                                listedEntry.header, path, target.ripperMode));
+      manifest->entries.push_back(
+          describeExtractedEntry(archive, listed[entry.number.number], path, target.ripperMode));
     };
   runSteps.failed = [&](const RunEntry& entry, const Failure& failure) {
     progress.clear();
@@ -108,7 +146,7 @@ int runExtract(const CliOptions& options) {
   const ExtractionTarget target{ripperMode, platform::folderWithSeparator(options.outputFolder),
                                 options.archivePath, modeSuffix(ripperMode, options.extension)};
   Manifest manifest{platform::archiveFileName(options.archivePath), ripperMode, {}};
-  std::vector<ManifestEntry>* written = options.writeManifest ? &manifest.entries : nullptr;
+  Manifest* written = options.writeManifest ? &manifest : nullptr;
   int status = kExitSuccess;
   try {
     // A name the manifest could not hold is refused before any file is written.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "archive/archive_layout.h"
 #include "archive/entry_list.h"
 #include "archive/listing_check.h"
 #include "base/failure.h"
@@ -22,10 +23,21 @@ void appendNumber(std::string& out, long long value, std::size_t width = 0) {
   out.append(digits, length);
 }
 
+void appendText(std::string& out, const std::string& text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out += text;
+}
+
 void appendTableRow(std::string& out, std::size_t row, const ListedEntry& entry) {
-  appendNumber(out, static_cast<long long>(row + 1), 5);
-  out += "  ";
-  appendNumber(out, entry.slot, 5);
+  if (entry.hidden()) {
+    // No slot points at a hidden entry: its ID names the entry it follows.
+    appendText(out, rowId(row, entry), 5);
+    out += "      -";
+  } else {
+    appendNumber(out, static_cast<long long>(row + 1), 5);
+    out += "  ";
+    appendNumber(out, entry.slot, 5);
+  }
   out += "  ";
   appendNumber(out, entry.offset, 11);
   out += "  ";
@@ -41,7 +53,12 @@ void appendJsonRow(std::string& out, std::size_t row, const ListedEntry& entry) 
   out += "  {\"id\": ";
   appendNumber(out, static_cast<long long>(row + 1));
   out += ", \"slot\": ";
-  appendNumber(out, entry.slot);
+  if (entry.hidden()) {
+    out += "null, \"hidden_after_slot\": ";
+    appendNumber(out, entry.slot);
+  } else {
+    appendNumber(out, entry.slot);
+  }
   out += ", \"offset\": ";
   appendNumber(out, entry.offset);
   out += ", \"stored_size\": ";
@@ -81,6 +98,7 @@ int runList(const CliOptions& options) {
     Archive archive = openArchive(options.archivePath);
     const WalkEnd end = appendEntries(archive, rows, {interruptRequested, {}});
     damage = listingDamage(archive.path(), archive.size(), rows, end);
+    appendHiddenRows(archive, rows, end);
   } catch (const Failure& failure) {
     reportError(failure.what());
     return kExitUsage;

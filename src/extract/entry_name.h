@@ -22,7 +22,7 @@ struct EntryNumber {
   EntryNumber(std::uint32_t number = 0, std::uint32_t hiddenIndex = 0) noexcept
       : number(number), hiddenIndex(hiddenIndex) {}
   std::string text() const;
-  bool operator==(const EntryNumber&) const = default;
+  auto operator<=>(const EntryNumber&) const = default;
 };
 
 // folder (ending in "/") + archive file name + "_" + number + suffix, the

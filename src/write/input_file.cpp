@@ -19,10 +19,13 @@ std::string InputFile::head(std::size_t count) const {
   return bytes;
 }
 
-void InputFile::checkIsWav() const {
+bool InputFile::startsAsWav() const {
   const std::string start = head(12);
-  if (start.size() < 12 || !start.starts_with("RIFF") || start.substr(8) != "WAVE")
-    throw notAWavFile(path_);
+  return start.size() == 12 && start.starts_with("RIFF") && start.substr(8) == "WAVE";
+}
+
+void InputFile::checkIsWav() const {
+  if (!startsAsWav()) throw notAWavFile(path_);
 }
 
 }  // namespace zandrop

@@ -27,8 +27,10 @@ class InputFile {
   // Up to count bytes from the start of the file.
   std::string head(std::size_t count) const;
 
-  // Throws "<path> is not a WAV file" unless the file starts as every WAV
-  // file does: "RIFF" at byte 0 and "WAVE" at byte 8.
+  // Whether the file starts as every WAV file does: "RIFF" at byte 0 and
+  // "WAVE" at byte 8.
+  bool startsAsWav() const;
+  // Throws "<path> is not a WAV file" unless it does.
   void checkIsWav() const;
 
   // The whole file as an entry's stored bytes.

@@ -65,7 +65,7 @@ void LayoutWriter::pointSlotsHere(std::span<const std::uint16_t> slots) {
 void LayoutWriter::addEntry(EntryHeader header, const StoredBytes& bytes) {
   if (bytes.size < 0) throw std::invalid_argument("LayoutWriter: negative size");
   grow(kEntryHeaderSize + bytes.size);
-  copyPending();
+  copyPendingBytes();
 
   header.storedSize = static_cast<std::int32_t>(bytes.size);
   std::byte head[kEntryHeaderSize + 1];
@@ -87,13 +87,13 @@ void LayoutWriter::addBytes(const platform::File& file, std::int64_t offset, std
     pending_.size += size;
     return;
   }
-  copyPending();
+  copyPendingBytes();
   pending_ = {&file, offset, size};
 }
 
 void LayoutWriter::addBytes(std::span<const std::byte> bytes) {
   grow(static_cast<std::int64_t>(bytes.size()));
-  copyPending();
+  copyPendingBytes();
   for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t step = std::min(bytes.size() - done, buffer_.size());
     append(bytes.subspan(done, step));
@@ -106,7 +106,7 @@ void LayoutWriter::grow(std::int64_t size) {
   end_ += size;
 }
 
-void LayoutWriter::copyPending() {
+void LayoutWriter::copyPendingBytes() {
   if (pending_.file == nullptr) return;
   const PendingRun run = pending_;
   pending_ = {};
@@ -132,7 +132,7 @@ void LayoutWriter::copy(const platform::File& file, std::int64_t offset, std::in
 }
 
 void LayoutWriter::finish() {
-  copyPending();
+  copyPendingBytes();
   flush();
   checkStop();
   table_.back() = static_cast<std::uint32_t>(end_);  // the stop slot

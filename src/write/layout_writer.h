@@ -68,8 +68,11 @@ class LayoutWriter {
   // An entry: header then bytes; header.storedSize is taken from bytes.size.
   void addEntry(EntryHeader header, const StoredBytes& bytes);
   // size bytes of file from offset on, as they are. Runs that follow each
-  // other in one file are copied together.
+  // other in one file are copied together, so file must stay open until the
+  // next step, copyPendingBytes() or finish().
   void addBytes(const platform::File& file, std::int64_t offset, std::int64_t size);
+  // Copies the runs addBytes has put off.
+  void copyPendingBytes();
   void addBytes(std::span<const std::byte> bytes);
 
   // Where the next piece goes.
@@ -93,7 +96,6 @@ class LayoutWriter {
   };
 
   void grow(std::int64_t size);
-  void copyPending();
   void copy(const platform::File& file, std::int64_t offset, std::int64_t size);
   void append(std::span<const std::byte> bytes);
   void flush();

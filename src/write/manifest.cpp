@@ -16,6 +16,7 @@
 #include "extract/payload.h"
 #include "platform/output_file.h"
 #include "platform/path.h"
+#include "write/content_hash.h"
 #include "write/input_file.h"
 
 namespace zandrop {
@@ -26,11 +27,14 @@ using Json = nlohmann::json;
 
 constexpr std::size_t kWriteChunk = 256 * 1024;
 
-// The keys a manifest may hold, at the top and in each entry; any other key is
-// refused, so that a mistyped one cannot change an archive unnoticed.
-constexpr std::array<std::string_view, 3> kTopKeys = {"archive", "mode", "entries"};
-constexpr std::array<std::string_view, 6> kEntryKeys = {"slot",        "type", "original_size",
-                                                        "stored_size", "file", "lead_byte"};
+// The keys a manifest may hold, at the top, in each entry and in each slot an
+// entry is shared with; any other key is refused, so that a mistyped one
+// cannot change an archive unnoticed.
+constexpr std::array<std::string_view, 4> kTopKeys = {"archive", "mode", "table_slots", "entries"};
+constexpr std::array<std::string_view, 11> kEntryKeys = {
+    "slot", "hidden_after_slot", "type",  "original_size", "stored_size", "file", "lead_byte",
+    "xxh3", "shared_with",       "bytes", "bytes_file"};
+constexpr std::array<std::string_view, 2> kSharingKeys = {"slot", "file"};
 
 // JSON holds Unicode text only: a name that is not UTF-8 throws.
 std::string quoted(const std::string& text) { return Json(text).dump(); }
@@ -44,8 +48,39 @@ void appendField(std::string& out, const char* key, long long value) {
   out.append(digits, end);
 }
 
+std::string hexText(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 15];
+  }
+  return text;
+}
+
+// The bytes a hexadecimal text stands for; nothing when it is not one.
+std::optional<std::string> bytesOfHex(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string bytes(text.size() / 2, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    unsigned value = 0;
+    const auto* first = text.data() + 2 * i;
+    const auto [stop, error] = std::from_chars(first, first + 2, value, 16);
+    if (error != std::errc() || stop != first + 2) return std::nullopt;
+    bytes[i] = static_cast<char>(value);
+  }
+  return bytes;
+}
+
 void appendEntry(std::string& out, const ManifestEntry& entry) {
-  out += "  {\"slot\": ";
+  if (entry.item == ManifestItem::Bytes) {
+    out += entry.bytes ? "  {\"bytes\": \"" + hexText(*entry.bytes) + "\"}"
+                       : "  {\"bytes_file\": " + quoted(entry.file) + "}";
+    return;
+  }
+  out += entry.item == ManifestItem::HiddenEntry ? "  {\"hidden_after_slot\": " : "  {\"slot\": ";
   out += std::to_string(entry.slot);
   if (entry.type) appendField(out, "type", *entry.type);
   if (entry.originalSize) appendField(out, "original_size", *entry.originalSize);
@@ -53,6 +88,16 @@ void appendEntry(std::string& out, const ManifestEntry& entry) {
   out += ", \"file\": ";
   out += quoted(entry.file);
   if (entry.leadByte) appendField(out, "lead_byte", *entry.leadByte);
+  if (entry.xxh3) out += ", \"xxh3\": \"" + hashText(*entry.xxh3) + "\"";
+  if (!entry.sharedWith.empty()) {
+    out += ", \"shared_with\": [";
+    for (std::size_t i = 0; i < entry.sharedWith.size(); ++i) {
+      out += i == 0 ? "{\"slot\": " : ", {\"slot\": ";
+      out += std::to_string(entry.sharedWith[i].slot);
+      out += ", \"file\": " + quoted(entry.sharedWith[i].file) + "}";
+    }
+    out += ']';
+  }
   out += '}';
 }
 
@@ -118,7 +163,8 @@ std::optional<Number> readNumber(const Json& object, const char* key, long long 
   const bool whole = field->is_number_integer();  // unsigned numbers count too
   const bool inRange =
       whole && (field->is_number_unsigned()
-                    ? field->get<unsigned long long>() <= static_cast<unsigned long long>(high)
+                    ? field->get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                          static_cast<long long>(field->get<unsigned long long>()) >= low
                     : field->get<long long>() >= low && field->get<long long>() <= high);
   if (!inRange)
     throw std::invalid_argument(where + ": \"" + key + "\" must be a whole number from " +
@@ -126,14 +172,70 @@ std::optional<Number> readNumber(const Json& object, const char* key, long long 
   return static_cast<Number>(field->get<long long>());
 }
 
+// A file name from the manifest: a string that is not empty.
+std::string readFileName(const Json& object, const char* key, const std::string& where) {
+  const auto file = object.find(key);
+  if (file == object.end()) throw std::invalid_argument(where + ": \"" + key + "\" is missing");
+  if (!file->is_string() || file->get_ref<const std::string&>().empty())
+    throw std::invalid_argument(where + ": \"" + key + "\" must be a file name");
+  return file->get<std::string>();
+}
+
+// Bytes of no entry: inline in hexadecimal, or in a file.
+ManifestEntry readBytesItem(const Json& object, const std::string& where) {
+  ManifestEntry entry;
+  entry.item = ManifestItem::Bytes;
+  for (const auto& item : object.items())
+    if (item.key() != "bytes" && item.key() != "bytes_file")
+      throw std::invalid_argument(where + ": \"" + item.key() +
+                                  "\" does not belong with bytes of no entry");
+  if (object.contains("bytes") == object.contains("bytes_file"))
+    throw std::invalid_argument(where + ": give either \"bytes\" or \"bytes_file\"");
+  if (object.contains("bytes_file")) {
+    entry.file = readFileName(object, "bytes_file", where);
+    return entry;
+  }
+  const Json& hex = object["bytes"];
+  if (hex.is_string()) entry.bytes = bytesOfHex(hex.get_ref<const std::string&>());
+  if (!entry.bytes)
+    throw std::invalid_argument(where +
+                                ": \"bytes\" must be bytes in hexadecimal, two digits each");
+  return entry;
+}
+
+std::vector<SharingSlot> readSharingSlots(const Json& object, const std::string& where) {
+  std::vector<SharingSlot> slots;
+  const auto list = object.find("shared_with");
+  if (list == object.end()) return slots;
+  if (!list->is_array())
+    throw std::invalid_argument(where + ": \"shared_with\" must be a list of slots and files");
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const Json& sharing = (*list)[i];
+    const std::string at = where + ".shared_with[" + std::to_string(i) + "]";
+    if (!sharing.is_object()) throw std::invalid_argument(at + " is not an object");
+    checkKeys(sharing, kSharingKeys, at + ": ");
+    const auto slot = readNumber<std::uint16_t>(sharing, "slot", 0, kLastEntrySlot, at);
+    if (!slot) throw std::invalid_argument(at + ": \"slot\" is missing");
+    slots.push_back({*slot, readFileName(sharing, "file", at)});
+  }
+  return slots;
+}
+
 ManifestEntry readEntry(const Json& object, std::size_t index) {
   const std::string where = "entries[" + std::to_string(index) + "]";
   if (!object.is_object()) throw std::invalid_argument(where + " is not an object");
   checkKeys(object, kEntryKeys, "manifest entry " + std::to_string(index) + ": ");
+  if (object.contains("bytes") || object.contains("bytes_file"))
+    return readBytesItem(object, where);
   ManifestEntry entry;
-  const auto slot = readNumber<std::uint16_t>(object, "slot", 0, kLastEntrySlot, where);
+  const bool hidden = object.contains("hidden_after_slot");
+  if (hidden && (object.contains("slot") || object.contains("shared_with")))
+    throw std::invalid_argument(where + ": a hidden entry has no slot of its own");
+  const char* slotKey = hidden ? "hidden_after_slot" : "slot";
+  const auto slot = readNumber<std::uint16_t>(object, slotKey, 0, kLastEntrySlot, where);
   if (!slot) throw std::invalid_argument(where + ": \"slot\" is missing");
   entry.slot = *slot;
+  entry.item = hidden ? ManifestItem::HiddenEntry : ManifestItem::TableEntry;
   entry.type = readNumber<std::uint16_t>(object, "type", 0, 65535, where);
   constexpr long long kInt32Min = std::numeric_limits<std::int32_t>::min();
   constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -141,12 +243,54 @@ ManifestEntry readEntry(const Json& object, std::size_t index) {
       readNumber<std::int32_t>(object, "original_size", kInt32Min, kInt32Max, where);
   entry.storedSize = readNumber<std::int32_t>(object, "stored_size", kInt32Min, kInt32Max, where);
   entry.leadByte = readNumber<std::uint8_t>(object, "lead_byte", 0, 255, where);
-  const auto file = object.find("file");
-  if (file == object.end()) throw std::invalid_argument(where + ": \"file\" is missing");
-  if (!file->is_string() || file->get_ref<const std::string&>().empty())
-    throw std::invalid_argument(where + ": \"file\" must be a file name");
-  entry.file = file->get<std::string>();
+  if (const auto hash = object.find("xxh3"); hash != object.end()) {
+    if (hash->is_string()) entry.xxh3 = parseHashText(hash->get_ref<const std::string&>());
+    if (!entry.xxh3)
+      throw std::invalid_argument(where + ": \"xxh3\" must be 16 hexadecimal digits");
+  }
+  entry.file = readFileName(object, "file", where);
+  entry.sharedWith = readSharingSlots(object, where);
   return entry;
+}
+
+// A plain manifest: entries at increasing slots, written in the plain layout.
+void checkPlainEntries(const Manifest& manifest) {
+  for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
+    const ManifestEntry& entry = manifest.entries[i];
+    const std::string where = "entries[" + std::to_string(i) + "]";
+    if (entry.item != ManifestItem::TableEntry || !entry.sharedWith.empty()) {
+      const char* key = entry.item == ManifestItem::HiddenEntry ? "hidden_after_slot"
+                        : entry.item == ManifestItem::Bytes ? (entry.bytes ? "bytes" : "bytes_file")
+                                                            : "shared_with";
+      throw std::invalid_argument(where + ": \"" + key +
+                                  "\" belongs to a manifest with \"table_slots\"");
+    }
+    if (i > 0 && entry.slot <= manifest.entries[i - 1].slot)
+      throw std::invalid_argument(
+          where + ": slot " + std::to_string(entry.slot) + " does not come after slot " +
+          std::to_string(manifest.entries[i - 1].slot) + ": slots must increase");
+  }
+}
+
+// A layout manifest: every slot an entry slot of its table, each given once.
+void checkLayoutEntries(const Manifest& manifest) {
+  std::vector<bool> given(*manifest.tableSlots, false);
+  const auto take = [&](std::uint16_t slot, const std::string& where) {
+    if (slot + 1u >= *manifest.tableSlots)
+      throw std::invalid_argument(where + ": slot " + std::to_string(slot) +
+                                  " is not an entry slot of a table of " +
+                                  std::to_string(*manifest.tableSlots) + " slots");
+    if (given[slot])
+      throw std::invalid_argument(where + ": slot " + std::to_string(slot) + " is given twice");
+    given[slot] = true;
+  };
+  for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
+    const ManifestEntry& entry = manifest.entries[i];
+    if (entry.item != ManifestItem::TableEntry) continue;
+    const std::string where = "entries[" + std::to_string(i) + "]";
+    take(entry.slot, where);
+    for (const SharingSlot& sharing : entry.sharedWith) take(sharing.slot, where);
+  }
 }
 
 std::string wholeFile(const std::string& path) {
@@ -191,36 +335,38 @@ Manifest parseManifest(const std::string& text) {
   if (!entries->is_array()) throw std::invalid_argument("\"entries\" must be an array");
   if (const auto archive = top.find("archive"); archive != top.end() && archive->is_string())
     manifest.archive = archive->get<std::string>();
+  manifest.tableSlots = readNumber<std::uint32_t>(top, "table_slots", 1, kSlotLimit, "manifest");
 
+  if (manifest.tableSlots)
+    checkLayoutEntries(manifest);
+  else
+    checkPlainEntries(manifest);
   for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
-    const ManifestEntry& entry = manifest.entries[i];
-    const std::string where = "entries[" + std::to_string(i) + "]";
-    if (i > 0 && entry.slot <= manifest.entries[i - 1].slot)
-      throw std::invalid_argument(
-          where + ": slot " + std::to_string(entry.slot) + " does not come after slot " +
-          std::to_string(manifest.entries[i - 1].slot) + ": slots must increase");
-    if (manifest.ripperMode && entry.leadByte)
-      throw std::invalid_argument(where + ": \"lead_byte\" belongs to voice manifests only");
+    if (manifest.ripperMode && manifest.entries[i].leadByte)
+      throw std::invalid_argument("entries[" + std::to_string(i) +
+                                  "]: \"lead_byte\" belongs to voice manifests only");
   }
   return manifest;
 }
 
 }  // namespace
 
-ManifestEntry describeExtractedEntry(Archive& archive, std::uint16_t slot, std::int32_t offset,
-                                     const EntryHeader& header, const std::string& path,
-                                     bool ripperMode) {
-  ManifestEntry entry{slot,
-                      header.entryType,
-                      header.originalSize,
-                      header.storedSize,
-                      platform::archiveFileName(path),
-                      std::nullopt};
+ManifestEntry describeExtractedEntry(Archive& archive, const ListedEntry& row,
+                                     const std::string& path, bool ripperMode) {
+  ManifestEntry entry;
+  entry.slot = row.slot;
+  entry.item = row.hidden() ? ManifestItem::HiddenEntry : ManifestItem::TableEntry;
+  entry.type = row.header.entryType;
+  entry.originalSize = row.header.originalSize;
+  entry.storedSize = row.header.storedSize;
+  entry.file = platform::archiveFileName(path);
   if (!ripperMode) {
     std::byte first[1] = {};
-    archive.readAt(offset + kEntryHeaderSize, first);  // there: the entry was just extracted
+    archive.readAt(row.offset + kEntryHeaderSize, first);  // there: the entry was just extracted
     entry.leadByte = std::to_integer<std::uint8_t>(first[0]);
   }
+  const InputFile written(path);
+  entry.xxh3 = hashFileBytes(written.file(), written.size());
   return entry;
 }
 
@@ -240,7 +386,10 @@ void checkManifestName(const std::string& name) {
 void writeManifest(const Manifest& manifest, const std::string& path) {
   OutputFile out(path);
   std::string text = "{\"archive\": " + quoted(manifest.archive) + ", \"mode\": \"" +
-                     (manifest.ripperMode ? "ripper" : "voice") + "\", \"entries\": [";
+                     (manifest.ripperMode ? "ripper" : "voice") + "\", ";
+  if (manifest.tableSlots)
+    text += "\"table_slots\": " + std::to_string(*manifest.tableSlots) + ", ";
+  text += "\"entries\": [";
   // Written in pieces, so that memory does not grow with the entry count.
   for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
     text += i == 0 ? "\n" : ",\n";

@@ -1,14 +1,29 @@
 #pragma once
 
 // A manifest describes the files an extraction wrote, so that pack can put
-// them back at their slots with their headers:
+// them back:
 //
-//   {"archive": NAME, "mode": "voice"|"ripper", "entries": [
+//   {"archive": NAME, "mode": "voice"|"ripper", "table_slots": 6, "entries": [
+//     {"bytes": "50414421"},
 //     {"slot": 0, "type": 0, "original_size": 7, "stored_size": 7,
-//      "file": "NAME_1.wav", "lead_byte": 88}, ...]}
+//      "file": "NAME_1.wav", "lead_byte": 88, "xxh3": "0f1e2d3c4b5a6978",
+//      "shared_with": [{"slot": 3, "file": "NAME_4.wav"}]},
+//     {"hidden_after_slot": 0, "type": 0, "original_size": 5, "stored_size": 5,
+//      "file": "NAME_1_1.wav", "lead_byte": 12, "xxh3": "..."},
+//     {"bytes_file": "NAME_bytes_at_1234.bin"}, ...]}
 //
-// One entry per file, in slot order. lead_byte (voice mode only) is the
-// entry's first stored byte, which the extracted WAV file holds as "R".
+// With "table_slots" (the slots of the table, its stop slot included) the
+// manifest records a whole archive's layout: its items in file order, each an
+// entry that slots point at ("slot", and "shared_with" for the other slots
+// that point at it, each with the file extracted for it), an entry no slot
+// points at, stored after the one before ("hidden_after_slot": the slot of
+// the entry it follows), or bytes of no entry, in hexadecimal or in a file.
+// Without it (a manifest of selected rows, or of an older version), one entry
+// per file in slot order, packed in the plain layout.
+//
+// lead_byte (voice mode only) is the entry's first stored byte, which the
+// extracted WAV file holds as "R"; xxh3 the hash of the file as extracted
+// (content_hash.h), which tells an unchanged file from an edited one.
 
 #include <cstdint>
 #include <optional>
@@ -16,30 +31,53 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/entry_list.h"
 
 namespace zandrop {
 
+// A slot that shares an entry, and the file extracted for it.
+struct SharingSlot {
+  std::uint16_t slot = 0;
+  std::string file;
+
+  bool operator==(const SharingSlot&) const = default;
+};
+
+enum class ManifestItem {
+  TableEntry,   // an entry that slots point at
+  HiddenEntry,  // an entry no slot points at
+  Bytes,        // bytes of no entry
+};
+
 struct ManifestEntry {
+  // TableEntry: its slot; HiddenEntry: the slot of the entry it follows.
   std::uint16_t slot = 0;
   std::optional<std::uint16_t> type;
   std::optional<std::int32_t> originalSize;
   std::optional<std::int32_t> storedSize;
-  std::string file;  // relative to the manifest's folder unless absolute
+  // The file, relative to the manifest's folder unless absolute; for Bytes,
+  // the file holding them, if they are not inline.
+  std::string file;
   std::optional<std::uint8_t> leadByte;
+  std::optional<std::uint64_t> xxh3 = std::nullopt;
+  ManifestItem item = ManifestItem::TableEntry;
+  std::vector<SharingSlot> sharedWith = {};
+  std::optional<std::string> bytes = std::nullopt;  // Bytes held inline
 };
 
 struct Manifest {
   std::string archive;
   bool ripperMode = false;
   std::vector<ManifestEntry> entries;
+  // The layout's table size in slots; none for a plain manifest.
+  std::optional<std::uint32_t> tableSlots = std::nullopt;
 };
 
-// What a manifest says of an entry just extracted to path: its slot and
-// header, the file's name and, in voice mode, the stored byte that "R" took
-// the place of.
-ManifestEntry describeExtractedEntry(Archive& archive, std::uint16_t slot, std::int32_t offset,
-                                     const EntryHeader& header, const std::string& path,
-                                     bool ripperMode);
+// What a manifest says of a row just extracted to path: its slot (for a
+// hidden row, the slot of the entry it follows) and header, the file's name,
+// its hash and, in voice mode, the stored byte that "R" took the place of.
+ManifestEntry describeExtractedEntry(Archive& archive, const ListedEntry& row,
+                                     const std::string& path, bool ripperMode);
 
 // The manifest's file name for an archive: its whole file name and ".json".
 std::string manifestFileName(const std::string& archivePath);
@@ -50,10 +88,13 @@ void checkManifestName(const std::string& name);
 // Writes the manifest atomically, like every output file.
 void writeManifest(const Manifest& manifest, const std::string& path);
 
-// Reads and checks a manifest: it must be JSON with "mode" and "entries",
-// each entry an object with "slot" and "file", slots strictly increasing,
-// lead_byte only in voice mode, and no key other than those above. Throws a failure naming the problem; "Cannot
-// open file <path>" when it cannot be read.
+// Reads and checks a manifest: it must be JSON with "mode" and "entries", no
+// key other than those above, lead_byte only in voice mode. In a plain
+// manifest each entry is an object with "slot" and "file", slots strictly
+// increasing. In a layout manifest each entry is one of the three items,
+// every slot is an entry slot of the table and is given once. Throws a
+// failure naming the problem; "Cannot open file <path>" when it cannot be
+// read.
 Manifest readManifest(const std::string& path);
 
 }  // namespace zandrop

@@ -108,6 +108,8 @@ TEST(ArchiveLayoutTest, LayoutsARewriteCannotKeepAreNamed) {
   };
   const std::vector<Case> cases = {
       {"no stop slot", le32(100) + "abc", "no end of the offset table"},
+      {"an empty file", "", "its offset table runs past the end of the file"},
+      {"a stop slot cut short", le32(0) + le16(6), "its offset table runs past the end"},
       {"an entry inside the table", le32(4) + le32(0) + le32(16) + "abcd",
        "row 0 (slot 0): its entry at offset 4 lies inside the offset table, which ends at 12"},
       {"a header past the end", ArchiveBuilder().raw(0x7FFFFFF0).stop().build(),

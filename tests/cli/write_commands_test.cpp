@@ -66,18 +66,19 @@ TEST_F(WriteCommandsTest, ExtractWithManifestThenPackGivesTheArchiveBack) {
   }
 }
 
+// A whole archive is recorded with its table size; selected rows without.
 TEST_F(WriteCommandsTest, ManifestListsEachFileWrittenInOrder) {
   const std::string archive = data_.write("VOICE.VOX", canonicalArchive(false));
   expectSuccess({"extract", archive, "-o", out_.path().string(), "--manifest"});
   EXPECT_EQ(
       readFile(out_.path() / "VOICE.VOX.json"),
-      "{\"archive\": \"VOICE.VOX\", \"mode\": \"voice\", \"entries\": [\n"
+      "{\"archive\": \"VOICE.VOX\", \"mode\": \"voice\", \"table_slots\": 5, \"entries\": [\n"
       "  {\"slot\": 0, \"type\": 0, \"original_size\": 12, \"stored_size\": 12, \"file\": "
-      "\"VOICE.VOX_1.wav\", \"lead_byte\": 1},\n"
+      "\"VOICE.VOX_1.wav\", \"lead_byte\": 1, \"xxh3\": \"db7277cea18e5fe3\"},\n"
       "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 12, \"file\": "
-      "\"VOICE.VOX_3.wav\", \"lead_byte\": 88},\n"
+      "\"VOICE.VOX_3.wav\", \"lead_byte\": 88, \"xxh3\": \"dd0c5b2e854147ea\"},\n"
       "  {\"slot\": 3, \"type\": 65535, \"original_size\": 12, \"stored_size\": 12, \"file\": "
-      "\"VOICE.VOX_4.wav\", \"lead_byte\": 87}\n"
+      "\"VOICE.VOX_4.wav\", \"lead_byte\": 87, \"xxh3\": \"904dc01a06d5c581\"}\n"
       "]}\n");
 
   expectSuccess({"extract", archive, "-o", out_.path().string(), "--manifest", "--mode", "ripper",
@@ -85,7 +86,7 @@ TEST_F(WriteCommandsTest, ManifestListsEachFileWrittenInOrder) {
   EXPECT_EQ(readFile(out_.path() / "VOICE.VOX.json"),
             "{\"archive\": \"VOICE.VOX\", \"mode\": \"ripper\", \"entries\": [\n"
             "  {\"slot\": 2, \"type\": 4, \"original_size\": 1000, \"stored_size\": 12, \"file\": "
-            "\"VOICE.VOX_1.___\"}\n"
+            "\"VOICE.VOX_1.___\", \"xxh3\": \"edd2404b03c4465a\"}\n"
             "]}\n");
 }
 
