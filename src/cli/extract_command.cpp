@@ -43,8 +43,13 @@ void describeWholeArchive(Archive& archive, const ExtractionTarget& target,
   }
   std::vector<ManifestEntry> rowEntries;
   rowEntries.reserve(layout.rows.size());
-  for (const ListedEntry& row : layout.rows)
-    rowEntries.push_back(written.at({row.slot + 1u, row.hiddenIndex}));
+  for (const ListedEntry& row : layout.rows) {
+    const auto entry = written.find({row.slot + 1u, row.hiddenIndex});
+    // Both read the same locked file: every row was written.
+    if (entry == written.end())
+      throw Failure(FailureKind::UnreadableEntry, "the archive's rows changed while it was read");
+    rowEntries.push_back(entry->second);
+  }
   describeLayout(archive, layout, rowEntries, target.folder, manifest);
 }
 
