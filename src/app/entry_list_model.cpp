@@ -14,8 +14,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
   const ListedEntry& entry = rows_[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
-    case ColumnId:  // the row count just after the row was appended
-      return QString::number(index.row() + 1);
+    case ColumnId:
+      return QString::fromStdString(rowId(static_cast<std::size_t>(index.row()), entry));
     case ColumnOffset:
       return QString::number(entry.offset);
     case ColumnStoredSize:

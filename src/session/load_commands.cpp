@@ -2,6 +2,7 @@
 // mode from its name.
 
 #include "archive/archive.h"
+#include "archive/archive_layout.h"
 #include "archive/listing_check.h"
 #include "extract/entry_name.h"
 #include "platform/file.h"
@@ -85,6 +86,9 @@ std::optional<std::string> WindowSession::loadEntryList(Archive& archive) {
     keepResponsive();
   };
   const WalkEnd end = appendEntries(archive, rows_, hooks);
+  // The entries no slot points at follow the table's rows; a cancelled load
+  // shows the table's rows read so far and no more.
+  if (end != WalkEnd::StopRequested) appendHiddenRows(archive, rows_, end);
   view_.showStatus("Done...");
   return listingDamage(archivePath_, archive.size(), rows_, end);
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "platform/windows_text.h"
+
 namespace zandrop::win32 {
 
 namespace {
@@ -140,8 +142,8 @@ int EntryList::focusedRow() const { return ListView_GetNextItem(list_, -1, LVNI_
 
 std::wstring EntryList::cellText(std::size_t row, const ListedEntry& entry, int column) {
   switch (column) {
-    case 0:  // the row count just after the row was appended
-      return std::to_wstring(row + 1);
+    case 0:
+      return platform::wideFromUtf8(rowId(row, entry));
     case 1:
       return std::to_wstring(entry.offset);
     case 2:

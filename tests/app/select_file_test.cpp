@@ -17,6 +17,7 @@
 #include "app/error_box.h"
 #include "archive/archive.h"
 #include "support/archive_builder.h"
+#include "support/game_archives.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"
 
@@ -64,6 +65,7 @@ class SelectFileTest : public QObject {
   void cleanup() { driver_.reset(); }
 
   void listsEntryFields();
+  void listsHiddenEntriesWithTheirIds();
   void modeFollowsFileName_data();
   void modeFollowsFileName();
   void typedNameGetsDefaultExtension_data();
@@ -114,6 +116,22 @@ void SelectFileTest::listsEntryFields() {
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
   QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+}
+
+// Entries no slot points at follow the table's rows, each ID naming the
+// entry it follows and its place after it.
+void SelectFileTest::listsHiddenEntriesWithTheirIds() {
+  TempDir dir;
+  for (const GameArchive& game : gameShapedArchives()) {
+    QCOMPARE(driver_->open(dir.write(game.voice ? "GAME.VOX" : "GAME.HQR", game.bytes)),
+             QStringList());
+    QStringList ids;
+    for (int row = 0; row < driver_->rowCount(); ++row) ids << driver_->rowTexts(row).front();
+    QStringList expected;
+    for (const std::string& id : game.ids) expected << Q(id);
+    QVERIFY2(ids == expected, qPrintable(Q(game.label) + ": " + ids.join(", ")));
+    QCOMPARE(driver_->text("entryCountLabel"), QString::number(expected.size()));
+  }
 }
 
 void SelectFileTest::modeFollowsFileName_data() {

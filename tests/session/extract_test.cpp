@@ -21,8 +21,12 @@ const std::string kArchiveName = "VOICE.VOX";
 // Long enough that a run handles input many times before it ends.
 constexpr int kManyEntries = 10000;
 
+std::string entryFile(const std::string& number, const std::string& suffix) {
+  return kArchiveName + "_" + number + suffix;
+}
+
 std::string entryFile(int number, const std::string& suffix) {
-  return kArchiveName + "_" + std::to_string(number) + suffix;
+  return entryFile(std::to_string(number), suffix);
 }
 
 // "%1" in text replaced by folder.
@@ -38,23 +42,27 @@ TEST(ExtractCommandTest, WritesAllBySlotAndSelectedByRow) {
     bool ripper;
     std::string extension;
     std::vector<std::size_t> rows;  // empty: Extract all
-    std::vector<int> numbers;       // the number each written entry gets, in order
+    Strings numbers;                // the number each written entry gets, in order
   };
-  // Rows 1 and 2 are slots 2 and 3: numbered 3 and 4 by Extract all.
+  // Rows 1 and 2 are slots 2 and 3: numbered 3 and 4 by Extract all. Row 3
+  // is the entry no slot points at after slot 2's: 3_1 to Extract all, and
+  // numbered by its row as any selected row.
   const Case cases[] = {
-      {"voice, all", false, ".___", {}, {1, 3, 4}},
-      {"voice, rows", false, ".___", {1, 2}, {1, 2}},
-      {"ripper .bin, all", true, ".bin", {}, {1, 3, 4}},
-      {"ripper .bin, rows", true, ".bin", {1, 2}, {1, 2}},
-      {"ripper, extension without a dot", true, "raw", {}, {1, 3, 4}},
-      {"ripper, empty extension", true, "", {0}, {0}},
+      {"voice, all", false, ".___", {}, {"1", "3", "4", "3_1"}},
+      {"voice, rows", false, ".___", {1, 2}, {"1", "2"}},
+      {"voice, a hidden row", false, ".___", {0, 3}, {"0", "3"}},
+      {"ripper .bin, all", true, ".bin", {}, {"1", "3", "4", "3_1"}},
+      {"ripper .bin, rows", true, ".bin", {1, 2, 3}, {"1", "2", "3"}},
+      {"ripper, extension without a dot", true, "raw", {}, {"1", "3", "4", "3_1"}},
+      {"ripper, empty extension", true, "", {0}, {"0"}},
   };
-  // A payload larger than a read window, and a one-byte one.
-  const Strings payloads = {"x small", "x" + pattern(300 * 1024), "y"};
+  // A payload larger than a read window, a one-byte one, and a hidden one.
+  const Strings payloads = {"x small", "x" + pattern(300 * 1024), "y", "z hidden"};
   const std::string archive = ArchiveBuilder()
                                   .entry(payloads[0])
                                   .empty()
                                   .entry(payloads[1])
+                                  .hidden(payloads[3])
                                   .entry(payloads[2])
                                   .stop()
                                   .build();

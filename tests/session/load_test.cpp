@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive/archive_layout.h"
 #include "session/session_rig.h"
 #include "support/archive_builder.h"
+#include "support/game_archives.h"
 
 namespace zandrop::test {
 namespace {
@@ -53,6 +55,25 @@ TEST(LoadCommandTest, ListsEveryEntryAsNumbers) {
       Strings({path + ": 3 entries lie outside the file (first: ID 3): the file is truncated or "
                       "damaged."}));
   EXPECT_EQ(rig.view.rowsShownAtErrors, std::vector<std::size_t>({5}));
+}
+
+// Entries no slot points at are listed after the table's rows, under the ID
+// their files get, and counted; the rows are those the core's commands
+// number, which Extract selected and Replace with file rely on.
+TEST(LoadCommandTest, ListsHiddenEntriesAfterTheTable) {
+  for (const GameArchive& game : gameShapedArchives()) {
+    SCOPED_TRACE(game.label);
+    SessionRig rig;
+    const std::string path = rig.open(game.voice ? "GAME.VOX" : "GAME.HQR", game.bytes);
+
+    EXPECT_EQ(rig.view.ids, game.ids);
+    EXPECT_EQ(rig.view.entryCount, game.ids.size());
+    std::vector<RowNumbers> listed;
+    Archive archive = openArchive(path);
+    for (const ListedEntry& entry : listEntries(archive)) listed.push_back(rowNumbers(entry));
+    EXPECT_EQ(rig.view.rows, listed);
+    EXPECT_EQ(rig.view.status(), "Done...");
+  }
 }
 
 TEST(LoadCommandTest, ModeFollowsTheFileName) {
@@ -168,6 +189,8 @@ TEST(LoadCommandTest, FailedLoadChangesNothing) {
   }
 }
 
+// A cancelled load lists the table's rows read so far and no hidden row:
+// those follow only from the whole table.
 TEST(LoadCommandTest, CancelKeepsTheRowsReadSoFar) {
   constexpr std::uint32_t kEntries = 65535;
   SessionRig rig;

@@ -57,11 +57,14 @@ std::vector<RowNumbers> listedRows(const std::string& path) {
   return rows;
 }
 
-std::string threeEntries() {
+// Rows 0 to 2 are the entries of slots 0, 2 and 3; row 3 (ID 3_1) is an
+// entry no slot points at, stored after slot 2's, holding hiddenStored.
+std::string fourRows(const std::string& hiddenStored = asStored(makeWav({7, 8}))) {
   return ArchiveBuilder()
       .entry(asStored(makeWav({1, 2})), 7, 1000)
       .empty()
       .entry(asStored(makeWav({3, 4, 5})), 3, 2000)
+      .hidden(hiddenStored)
       .entry(asStored(makeWav({6})), 1)
       .stop()
       .build();
@@ -71,24 +74,29 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
   struct Case {
     const char* archiveName;
     bool ripper;
+    std::size_t row;
     std::string file;
     std::string stored;  // what the archive then holds for the row
   };
   const std::string wavFile = makeWav({100, -100, 200, -200});
+  const std::string edited = "any bytes at all, edited";
   const Case cases[] = {
       // The row's old first stored byte stays in front of the WAV.
-      {"SOUNDS.VOX", false, wavFile, asStored(wavFile)},
-      {"ITEMS.HQR", true, "any bytes at all, edited", "any bytes at all, edited"},
+      {"SOUNDS.VOX", false, 1, wavFile, asStored(wavFile)},
+      {"ITEMS.HQR", true, 1, edited, edited},
+      {"SOUNDS.VOX", false, 3, wavFile, asStored(wavFile)},
+      {"ITEMS.HQR", true, 3, edited, edited},
   };
   for (const Case& testCase : cases) {
-    SCOPED_TRACE(testCase.archiveName);
+    SCOPED_TRACE(std::string(testCase.archiveName) + ", row " + std::to_string(testCase.row));
     SessionRig rig;
-    const std::string path = rig.open(testCase.archiveName, threeEntries());
+    const std::string path = rig.open(testCase.archiveName, fourRows());
     const std::string file = rig.archives.write("edited", testCase.file);
     std::vector<StoredRow> expected = storedRows(path);
     const auto size = static_cast<std::int32_t>(testCase.stored.size());
-    expected[1] = {2, size, size, 0, testCase.stored};
-    rig.view.selection = {1};
+    // A hidden row keeps the slot of the entry it follows.
+    expected[testCase.row] = {2, size, size, 0, testCase.stored};
+    rig.view.selection = {testCase.row};
     rig.session.selectionChanged();
     rig.view.replacementAnswers.push_back(file);
     rig.view.statuses.clear();
@@ -98,10 +106,15 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
     EXPECT_EQ(rig.view.errors, Strings());
     EXPECT_EQ(rig.view.replacementModes, std::vector<bool>({testCase.ripper}));
     EXPECT_EQ(storedRows(path), expected);
+    // A hidden entry is rewritten where it was, every other byte kept.
+    if (testCase.row == 3) {
+      EXPECT_EQ(readFile(pathFromUtf8(path)), fourRows(testCase.stored));
+    }
     // The list shows the archive as it now is, with the same row selected.
     EXPECT_EQ(rig.view.rows, listedRows(path));
-    EXPECT_EQ(rig.view.entryCount, 3u);
-    EXPECT_EQ(rig.view.selection, std::set<std::size_t>({1}));
+    EXPECT_EQ(rig.view.ids, Strings({"1", "2", "3", "3_1"}));
+    EXPECT_EQ(rig.view.entryCount, 4u);
+    EXPECT_EQ(rig.view.selection, std::set<std::size_t>({testCase.row}));
     ASSERT_FALSE(rig.view.statuses.empty());
     EXPECT_EQ(rig.view.statuses.front(), "Replacing file...");
     EXPECT_EQ(rig.view.status(), "Done...");
@@ -115,7 +128,7 @@ TEST(ReplaceCommandTest, CancelledOrRefusedReplacementChangesNothing) {
   for (const bool cancelled : {true, false}) {
     SCOPED_TRACE(cancelled ? "chooser cancelled" : "voice mode, not a WAV file");
     SessionRig rig;
-    const std::string path = rig.open("SOUNDS.VOX", threeEntries());
+    const std::string path = rig.open("SOUNDS.VOX", fourRows());
     const std::string bytes = readFile(pathFromUtf8(path));
     const std::string file = rig.archives.write("notes.txt", "not a sound");
     rig.view.selection = {0};
@@ -142,7 +155,7 @@ TEST(ReplaceCommandTest, NeedsExactlyOneSelectedRow) {
        {std::set<std::size_t>{}, std::set<std::size_t>{0, 1}, std::set<std::size_t>{1}}) {
     SCOPED_TRACE(std::to_string(selection.size()) + " rows selected");
     SessionRig rig;
-    const std::string path = rig.open("ITEMS.HQR", threeEntries());
+    const std::string path = rig.open("ITEMS.HQR", fourRows());
     const std::string bytes = readFile(pathFromUtf8(path));
     rig.view.selection = selection;
     rig.session.selectionChanged();
@@ -163,7 +176,7 @@ TEST(ReplaceCommandTest, NeedsExactlyOneSelectedRow) {
 // another archive is loaded.
 TEST(ReplaceCommandTest, ChooserOpensBesideTheArchiveThenWhereTheLastFileWas) {
   SessionRig rig;
-  const std::string path = rig.open("ITEMS.HQR", threeEntries());
+  const std::string path = rig.open("ITEMS.HQR", fourRows());
   TempDir edits;
   const std::string file = utf8(edits.path() / "edited.bin");
   edits.write("edited.bin", "edited");

@@ -47,11 +47,15 @@ RowNumbers rowNumbers(const ListedEntry& entry) {
 
 void ScriptedView::resetRows() {
   rows.clear();
+  ids.clear();
   selection.clear();
 }
 
 void ScriptedView::appendRows(std::span<const ListedEntry> added) {
-  for (const ListedEntry& entry : added) rows.push_back(rowNumbers(entry));
+  for (const ListedEntry& entry : added) {
+    ids.push_back(rowId(rows.size(), entry));
+    rows.push_back(rowNumbers(entry));
+  }
 }
 
 void ScriptedView::showArchiveChooserAt(const std::string& folder, const std::string& file) {

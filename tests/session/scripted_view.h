@@ -62,6 +62,7 @@ class ScriptedView : public WindowView {
   bool cancelShown = false;
   ControlStates controls;
   std::vector<RowNumbers> rows;
+  std::vector<std::string> ids;  // the ID column, row by row
   std::string chooserFolder;
   std::string chooserFile;
   std::vector<std::string> errors;

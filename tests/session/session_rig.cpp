@@ -45,13 +45,13 @@ std::string archiveOf(const std::vector<std::string>& payloads) {
 std::string slowListing(std::uint32_t count) {
   const std::uint32_t first = 4 * (count + 1);
   const std::uint32_t second = first + kHeadersApart;
-  const std::uint32_t size = second + 11;
+  const std::uint32_t size = second + 11 + 16;  // a hidden entry of 6 bytes after the second
   std::string table;
   for (std::uint32_t slot = 0; slot < count; ++slot) table += le32(slot % 2 == 0 ? first : second);
   table += le32(size);
   std::string bytes = table + le32(1) + le32(1) + le16(1) + "a";
   bytes.resize(second, '\0');
-  return bytes + le32(1) + le32(1) + le16(2) + "b";
+  return bytes + le32(1) + le32(1) + le16(2) + "b" + encodedEntry("hidden");
 }
 
 std::vector<RowNumbers> slowListingRows(std::uint32_t count, std::size_t first) {

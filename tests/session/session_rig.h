@@ -47,7 +47,8 @@ std::string archiveOf(const std::vector<std::string>& payloads);
 
 // An archive of count one-byte entries whose headers lie far apart by turns,
 // so that listing each one reads the file anew: a load that lasts long
-// enough to be interrupted on any machine.
+// enough to be interrupted on any machine. An entry no slot points at
+// follows the second header, listed only when the whole table is.
 std::string slowListing(std::uint32_t count);
 
 // The rows slowListing(count) lists first.

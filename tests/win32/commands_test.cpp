@@ -34,22 +34,27 @@ std::string readFile(const fs::path& path) {
   return bytes.str();
 }
 
-// A voice archive of three WAVs of different lengths.
+// A voice archive of WAVs of different lengths: three in the table, and a
+// fourth that no slot points at, stored after the first (row 3, ID 1_1).
 struct VoiceArchive {
   TempDir dir;
   std::vector<std::string> wavs;
   std::string path;
 
   VoiceArchive() {
-    ArchiveBuilder builder;
-    for (int length : {40, 90, 7}) {
+    for (int length : {40, 90, 7, 25}) {
       std::vector<std::int16_t> samples(static_cast<std::size_t>(length));
       for (int i = 0; i < length; ++i)
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 97 - length);
       wavs.push_back(makeWav(samples));
-      builder.entry(asStored(wavs.back()), 0);
     }
-    path = dir.write("SPEECH.VOX", builder.stop().build());
+    path = dir.write("SPEECH.VOX", ArchiveBuilder()
+                                       .entry(asStored(wavs[0]), 0)
+                                       .hidden(asStored(wavs[3]))
+                                       .entry(asStored(wavs[1]), 0)
+                                       .entry(asStored(wavs[2]), 0)
+                                       .stop()
+                                       .build());
   }
   std::string outputFolder() const {
     const fs::path out = dir.path() / "out";
@@ -64,11 +69,13 @@ TEST(Win32CommandsTest, SelectFileListsTheEntriesAndExtractAllWritesThem) {
   rig.open(archive.path);
   ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
   EXPECT_EQ(rig.text(Control::ArchivePathEdit), archive.path);
-  ASSERT_EQ(rig.rowCount(), 3);
+  ASSERT_EQ(rig.rowCount(), 4);
   EXPECT_EQ(rig.cell(0, 0), L"1");
   EXPECT_EQ(rig.cell(2, 0), L"3");
+  EXPECT_EQ(rig.cell(3, 0), L"1_1");
   EXPECT_EQ(rig.cell(1, 2), std::to_wstring(archive.wavs[1].size()));
-  EXPECT_EQ(rig.text(Control::EntryCountLabel), "3");
+  EXPECT_EQ(rig.cell(3, 2), std::to_wstring(archive.wavs[3].size()));
+  EXPECT_EQ(rig.text(Control::EntryCountLabel), "4");
   EXPECT_EQ(rig.text(Control::StatusLabel), "Done...");
   EXPECT_EQ(SendMessageW(rig.control(Control::RipperModeBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_TRUE(rig.enabled(Control::ExtractAllButton));
@@ -83,10 +90,11 @@ TEST(Win32CommandsTest, SelectFileListsTheEntriesAndExtractAllWritesThem) {
 
   rig.click(Control::ExtractAllButton);
   ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  const char* const numbers[] = {"1", "2", "3", "1_1"};
   for (std::size_t i = 0; i < archive.wavs.size(); ++i)
-    EXPECT_EQ(readFile(fs::path(out) / ("SPEECH.VOX_" + std::to_string(i + 1) + ".wav")),
+    EXPECT_EQ(readFile(fs::path(out) / (std::string("SPEECH.VOX_") + numbers[i] + ".wav")),
               archive.wavs[i])
-        << i;
+        << numbers[i];
   EXPECT_FALSE(rig.visible(Control::CancelButton));
   EXPECT_TRUE(rig.enabled(Control::SelectFileButton));
 }
@@ -124,7 +132,7 @@ TEST(Win32CommandsTest, ADropLoadsTheFirstFileButNotWhileACommandRuns) {
   rig.drop({first.path, second.path});
   rig.pump();
   EXPECT_EQ(rig.text(Control::ArchivePathEdit), first.path);
-  EXPECT_EQ(rig.rowCount(), 3);
+  EXPECT_EQ(rig.rowCount(), 4);
 
   // Dropped while Select output path is open: refused.
   rig.dialogs().whileOpen = [&] {
