@@ -169,6 +169,12 @@ class Replacement {
                   storedSize - skipped))
       return Change::None;
     if (!ripperMode_) file.checkIsWav();
+    // A hidden entry is known only as part of a chain of entries of at least
+    // one byte each: an empty one would hide itself and the rest of its chain.
+    if (entry.hidden() && file.size() == 0)
+      throw Failure(FailureKind::EmptyEntry,
+                    describeRow(row, entry) + ": " + path +
+                        " is empty, and a hidden entry needs at least one byte to stay one");
     if (!entry.hidden() && placed.tableRows.size() > 1) return Change::OwnEntry;
     return Change::InPlace;
   }

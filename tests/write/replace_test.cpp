@@ -216,6 +216,12 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
        true,
        FailureKind::UnreadableEntry,
        "row 2 (slot 2): its 999 stored bytes run past the end of the file"},
+      {"an empty file for a hidden row",
+       ArchiveBuilder().entry("XIFFa").hidden("XIFFh").stop().build(),
+       {{1, "empty"}},
+       true,
+       FailureKind::EmptyEntry,
+       "row 1 (hidden entry 1_1): <dir>empty is empty"},
       {"negative stored size",
        broken,
        {{2, "wav"}},
@@ -231,6 +237,7 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
     dir.write("text", "RIF");
     dir.write("avi", "RIFF....AVI ");
     dir.write("short", "RIFF....WAV");
+    dir.write("empty", "");
     RowReplacements rows;
     for (const auto& [row, name] : c.rows) rows[row] = dir.folder() + name;
     try {
@@ -245,7 +252,7 @@ TEST(ReplaceTest, RefusalsLeaveTheArchiveUntouched) {
     }
     EXPECT_EQ(readFile(archive), c.archive);
     EXPECT_EQ(listFolder(dir.path()),
-              (std::vector<std::string>{"a.vox", "avi", "short", "text", "wav"}));
+              (std::vector<std::string>{"a.vox", "avi", "empty", "short", "text", "wav"}));
   }
 }
 
