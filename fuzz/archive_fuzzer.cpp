@@ -422,7 +422,7 @@ void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
   const std::string bytes = wholeImage(file);
   const bool damaged =
       std::any_of(layout.entries.begin(), layout.entries.end(),
-                  [](const PlacedEntry& entry) { return entry.damage.has_value(); });
+                  [](const PlacedEntry& entry) { return entry.damaged; });
   checkIdentityReplace(layout, bytes, ripperMode, damaged);
   if (!layout.unkeepable && !damaged) checkManifestRoundTrip(archive, layout, bytes, ripperMode);
 }

@@ -62,6 +62,14 @@ std::span<const std::byte> Archive::viewAt(std::int64_t pos, std::size_t count) 
   return viewThrough(data_, pos, count);
 }
 
+std::span<const std::byte> Archive::peekAt(std::int64_t pos, std::size_t count) const noexcept {
+  const Window& window = data_;
+  if (pos < window.pos || pos + static_cast<std::int64_t>(count) >
+                              window.pos + static_cast<std::int64_t>(window.length))
+    return {};
+  return {window.bytes.data() + (pos - window.pos), count};
+}
+
 std::size_t Archive::readAt(std::int64_t pos, std::span<std::byte> out) {
   return readThrough(data_, pos, out);
 }
@@ -85,6 +93,10 @@ std::int32_t readSlot(Archive& archive, std::uint16_t slot) {
 EntryHeader readEntryHeader(Archive& archive, std::int32_t entryOffset) {
   std::byte bytes[10] = {};
   archive.readAt(entryOffset, bytes);  // a negative offset delivers nothing
+  return decodeEntryHeader(bytes);
+}
+
+EntryHeader decodeEntryHeader(const std::byte* bytes) {
   return {decodeInt32(bytes), decodeInt32(bytes + 4), decodeUInt16(bytes + 8)};
 }
 

@@ -59,6 +59,10 @@ class Archive {
   // until the next read. count must not exceed kWindowSize.
   std::span<const std::byte> viewAt(std::int64_t pos, std::size_t count);
 
+  // The bytes at [pos, pos + count) if the data window holds all of them
+  // already; nothing otherwise. Reads nothing.
+  std::span<const std::byte> peekAt(std::int64_t pos, std::size_t count) const noexcept;
+
   // Like readAt, through a window of its own, so that walking the table
   // between reads of the entries does not throw away either window.
   std::size_t readTableAt(std::int64_t pos, std::span<std::byte> out);
@@ -97,5 +101,8 @@ std::int32_t readSlot(Archive& archive, std::uint16_t slot);
 // The header at entryOffset; bytes past the end of the file, and every byte
 // of a header at a negative offset, read as 0.
 EntryHeader readEntryHeader(Archive& archive, std::int32_t entryOffset);
+
+// The header that 10 bytes encode.
+EntryHeader decodeEntryHeader(const std::byte* bytes);
 
 }  // namespace zandrop

@@ -19,6 +19,14 @@ std::uint32_t findStopSlot(Archive& archive, const std::vector<ListedEntry>& tab
   return slot;
 }
 
+// The header at pos, read by itself: the read window, which the walk of the
+// table filled from an entry on, would otherwise be refilled for 10 bytes.
+EntryHeader readHeaderDirectly(const Archive& archive, std::int32_t pos) {
+  std::byte bytes[kEntryHeaderSize] = {};
+  archive.file().readAt(pos, bytes);  // a short read leaves zeros: no chain
+  return decodeEntryHeader(bytes);
+}
+
 // Whether a header may start a chain of hidden entries: what an entry the
 // game wrote looks like, so that leftover bytes are rarely taken for one.
 bool plausibleHiddenHeader(const EntryHeader& header) {
@@ -26,25 +34,31 @@ bool plausibleHiddenHeader(const EntryHeader& header) {
   return header.entryType != 0 || header.originalSize == header.storedSize;
 }
 
-// The hidden entries in [from, to), when the whole range reads as a chain of
-// them ending exactly at to; nothing otherwise. At most limit entries.
-std::vector<ListedEntry> readHiddenChain(Archive& archive, std::int64_t from, std::int64_t to,
-                                         std::uint16_t slot, std::size_t limit) {
-  std::vector<ListedEntry> chain;
-  for (std::int64_t pos = from; pos < to;) {
-    if (chain.size() == limit || pos + kEntryHeaderSize > to) return {};
-    const EntryHeader header = readEntryHeader(archive, static_cast<std::int32_t>(pos));
-    if (!plausibleHiddenHeader(header)) return {};
-    const std::int64_t end = pos + kEntryHeaderSize + header.storedSize;
-    if (end > to) return {};
-    chain.push_back({slot, static_cast<std::int32_t>(pos), header,
-                     static_cast<std::uint32_t>(chain.size() + 1)});
-    pos = end;
+// Appends to rows the hidden entries in [from, to) when the whole range reads
+// as a chain of them ending exactly at to, at most limit of them; appends
+// nothing otherwise. first is the header at from, when the walk saw it.
+// Returns how many were appended.
+std::uint32_t appendHiddenChain(const Archive& archive, std::int32_t from, std::int32_t to,
+                                std::optional<EntryHeader> first, std::uint16_t slot,
+                                std::size_t limit, std::vector<ListedEntry>& rows) {
+  const std::size_t before = rows.size();
+  std::uint32_t count = 0;
+  for (std::int32_t pos = from; pos < to;) {
+    const EntryHeader header = first ? *first : readHeaderDirectly(archive, pos);
+    first.reset();
+    const std::int64_t end = pos + kEntryHeaderSize + std::int64_t{header.storedSize};
+    if (count == limit || pos + kEntryHeaderSize > to || !plausibleHiddenHeader(header) ||
+        end > to) {
+      rows.resize(before);
+      return 0;
+    }
+    rows.push_back({slot, pos, header, ++count});
+    pos = static_cast<std::int32_t>(end);
   }
-  return chain;
+  return count;
 }
 
-// What is wrong with an entry's own bytes, if anything; its end follows.
+// What is wrong with an entry's own bytes, if anything.
 std::optional<std::string> entryDamage(const ListedEntry& entry, std::int64_t fileSize) {
   const std::int64_t storedSize = entry.header.storedSize;
   if (storedSize < 0) return "its stored size " + std::to_string(storedSize) + " is negative";
@@ -54,19 +68,25 @@ std::optional<std::string> entryDamage(const ListedEntry& entry, std::int64_t fi
 }
 
 // Groups the table rows by entry, in file order.
-std::vector<PlacedEntry> groupByOffset(const std::vector<ListedEntry>& rows, std::size_t count) {
-  std::vector<std::uint32_t> order(count);
+void groupByOffset(ArchiveLayout& layout) {
+  const auto& rows = layout.rows;
+  std::vector<std::uint32_t>& order = layout.rowsInFileOrder;
+  order.resize(layout.tableRowCount);
   std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return rows[a].offset < rows[b].offset;
-  });
-  std::vector<PlacedEntry> entries;
-  for (const std::uint32_t row : order) {
-    if (entries.empty() || entries.back().offset != rows[row].offset)
-      entries.push_back({rows[row].offset, 0, 0, {}, 0, 0, std::nullopt});
-    entries.back().tableRows.push_back(row);
+  // Rows are mostly in file order already; a stable sort keeps slot order
+  // among the rows of one entry.
+  if (!std::is_sorted(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return rows[a].offset < rows[b].offset;
+      }))
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return rows[a].offset < rows[b].offset;
+    });
+  layout.entries.reserve(order.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) {
+    if (layout.entries.empty() || layout.entries.back().offset != rows[order[i]].offset)
+      layout.entries.push_back({rows[order[i]].offset, 0, 0, i, 0, 0, 0, false});
+    ++layout.entries.back().sharingCount;
   }
-  return entries;
 }
 
 // Sets where each entry ends; returns why the file cannot be rewritten
@@ -74,7 +94,7 @@ std::vector<PlacedEntry> groupByOffset(const std::vector<ListedEntry>& rows, std
 std::optional<std::string> measureEntries(ArchiveLayout& layout) {
   for (std::size_t i = 0; i < layout.entries.size(); ++i) {
     PlacedEntry& entry = layout.entries[i];
-    const std::uint32_t row = entry.tableRows.front();
+    const std::uint32_t row = layout.tableRowsOf(entry).front();
     const ListedEntry& listed = layout.rows[row];
     const auto name = [&] { return describeRow(row, listed) + ": its entry"; };
     if (entry.offset < 0 || entry.offset + kEntryHeaderSize > layout.fileSize)
@@ -83,17 +103,22 @@ std::optional<std::string> measureEntries(ArchiveLayout& layout) {
     if (entry.offset < layout.tableSize)
       return name() + " at offset " + std::to_string(entry.offset) +
              " lies inside the offset table, which ends at " + std::to_string(layout.tableSize);
-    entry.gapEnd = i + 1 < layout.entries.size() ? layout.entries[i + 1].offset : layout.fileSize;
+    const std::int64_t gapEnd =
+        i + 1 < layout.entries.size() ? layout.entries[i + 1].offset : layout.fileSize;
+    const std::int64_t end =
+        entry.offset + kEntryHeaderSize + std::int64_t{listed.header.storedSize};
+    entry.gapEnd = static_cast<std::int32_t>(gapEnd);
     // A damaged entry's own bytes are all those up to the next entry.
-    entry.damage = entryDamage(listed, layout.fileSize);
-    entry.end = entry.offset + kEntryHeaderSize + listed.header.storedSize;
-    if (entry.damage) {
+    entry.damaged = listed.header.storedSize < 0 || end > layout.fileSize;
+    if (entry.damaged) {
       entry.end = entry.gapEnd;
-    } else if (entry.end > entry.gapEnd) {
-      const std::uint32_t next = layout.entries[i + 1].tableRows.front();
+    } else if (end > gapEnd) {
+      const std::uint32_t next = layout.tableRowsOf(layout.entries[i + 1]).front();
       return name() + " at offset " + std::to_string(entry.offset) + " overlaps the entry of " +
              describeRow(next, layout.rows[next]) + " at offset " +
              std::to_string(layout.entries[i + 1].offset);
+    } else {
+      entry.end = static_cast<std::int32_t>(end);
     }
   }
   return std::nullopt;
@@ -101,13 +126,17 @@ std::optional<std::string> measureEntries(ArchiveLayout& layout) {
 
 }  // namespace
 
+std::string ArchiveLayout::damageOf(const PlacedEntry& entry) const {
+  return entryDamage(rows[tableRowsOf(entry).front()], fileSize).value_or("");
+}
+
 std::string describeRow(std::size_t row, const ListedEntry& entry) {
   if (entry.hidden())
     return "row " + std::to_string(row) + " (hidden entry " + rowId(row, entry) + ")";
   return "row " + std::to_string(row) + " (slot " + std::to_string(entry.slot) + ")";
 }
 
-void placeEntries(Archive& archive, ArchiveLayout& layout) {
+void placeEntries(Archive& archive, ArchiveLayout& layout, const FollowingHeaders& following) {
   layout.tableRowCount = layout.rows.size();
   layout.fileSize = archive.size();
   if (layout.end != WalkEnd::StopSlot) {
@@ -116,40 +145,42 @@ void placeEntries(Archive& archive, ArchiveLayout& layout) {
     return;
   }
   layout.tableSize = kSlotSize * (findStopSlot(archive, layout.rows) + std::int64_t{1});
-  layout.entries = groupByOffset(layout.rows, layout.tableRowCount);
   // A file that ends inside its stop slot (an empty file, whose slot 0 reads
   // as its size 0) has no whole table to keep.
   if (layout.tableSize > layout.fileSize) {
     layout.unkeepable = "its offset table runs past the end of the file";
     return;
   }
+  groupByOffset(layout);
   layout.unkeepable = measureEntries(layout);
   if (layout.unkeepable) return;
 
   for (PlacedEntry& entry : layout.entries) {
-    if (entry.damage || entry.end == entry.gapEnd) continue;
+    if (entry.damaged || entry.end == entry.gapEnd) continue;
     const std::size_t room = kHiddenRowLimit - (layout.rows.size() - layout.tableRowCount);
-    const std::uint16_t slot = layout.rows[entry.tableRows.front()].slot;
-    std::vector<ListedEntry> chain = readHiddenChain(archive, entry.end, entry.gapEnd, slot, room);
-    if (chain.empty()) continue;
-    entry.firstHiddenRow = static_cast<std::uint32_t>(layout.rows.size());
-    entry.hiddenCount = static_cast<std::uint32_t>(chain.size());
-    layout.rows.insert(layout.rows.end(), chain.begin(), chain.end());
+    const std::uint32_t row = layout.tableRowsOf(entry).front();
+    const std::optional<EntryHeader> first = row < following.size() ? following[row] : std::nullopt;
+    const auto firstHiddenRow = static_cast<std::uint32_t>(layout.rows.size());
+    entry.hiddenCount = appendHiddenChain(archive, entry.end, entry.gapEnd, first,
+                                          layout.rows[row].slot, room, layout.rows);
+    if (entry.hiddenCount > 0) entry.firstHiddenRow = firstHiddenRow;
   }
 }
 
 ArchiveLayout readLayout(Archive& archive, const ListingHooks& hooks) {
   ArchiveLayout layout;
-  layout.end = appendEntries(archive, layout.rows, hooks);
-  placeEntries(archive, layout);
+  FollowingHeaders following;
+  layout.end = appendEntries(archive, layout.rows, hooks, &following);
+  placeEntries(archive, layout, following);
   return layout;
 }
 
-void appendHiddenRows(Archive& archive, std::vector<ListedEntry>& rows, WalkEnd end) {
+void appendHiddenRows(Archive& archive, std::vector<ListedEntry>& rows, WalkEnd end,
+                      const FollowingHeaders& following) {
   ArchiveLayout layout;
   layout.rows = std::move(rows);
   layout.end = end;
-  placeEntries(archive, layout);
+  placeEntries(archive, layout, following);
   rows = std::move(layout.rows);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,23 +30,25 @@ namespace zandrop {
 // crafted file can take (a valid chain entry can be as short as 11 bytes).
 inline constexpr std::size_t kHiddenRowLimit = 1 << 20;
 
-// An entry that slots point at, where it lies in the file.
+// An entry that slots point at, where it lies in the file. Small and flat:
+// an archive has up to 65,535 of them, and listing one places them all.
 struct PlacedEntry {
   std::int32_t offset = 0;
   // Where its header and stored bytes end. A damaged entry (below) owns every
   // byte up to the next entry or the end of the file.
-  std::int64_t end = 0;
+  std::int32_t end = 0;
   // The bytes after it, up to the next entry or the end of the file, are
   // either a chain of hidden entries or bytes of no entry.
-  std::int64_t gapEnd = 0;
-  // The rows of the slots that point at it, in ascending order.
-  std::vector<std::uint32_t> tableRows;
+  std::int32_t gapEnd = 0;
+  // The rows of the slots that point at it: ArchiveLayout::tableRowsOf.
+  std::uint32_t firstSharingRow = 0;  // index into ArchiveLayout::rowsInFileOrder
+  std::uint32_t sharingCount = 0;
   // The rows of the hidden entries after it: [firstHiddenRow, + hiddenCount).
   std::uint32_t firstHiddenRow = 0;
   std::uint32_t hiddenCount = 0;
-  // Why its own bytes cannot be read (a negative stored size, bytes past the
-  // end of the file); a rewrite can replace such an entry but not keep it.
-  std::optional<std::string> damage;
+  // Its own bytes cannot be read (a negative stored size, bytes past the end
+  // of the file): a rewrite can replace such an entry but not keep it.
+  bool damaged = false;
 };
 
 struct ArchiveLayout {
@@ -59,6 +62,8 @@ struct ArchiveLayout {
   std::int64_t tableSize = 0;
   // The entries the table points at, in file order, each once.
   std::vector<PlacedEntry> entries;
+  // The table's rows ordered by their entries' offsets, then by row.
+  std::vector<std::uint32_t> rowsInFileOrder;
   // Why the file cannot be rewritten keeping every byte (no stop slot, an
   // entry inside the table or overlapping another); empty when it can.
   std::optional<std::string> unkeepable;
@@ -68,6 +73,12 @@ struct ArchiveLayout {
   std::int64_t firstEntryOffset() const noexcept {
     return entries.empty() ? fileSize : entries.front().offset;
   }
+  // The rows of the slots that point at entry, in ascending order.
+  std::span<const std::uint32_t> tableRowsOf(const PlacedEntry& entry) const noexcept {
+    return std::span(rowsInFileOrder).subspan(entry.firstSharingRow, entry.sharingCount);
+  }
+  // What is wrong with a damaged entry's own bytes.
+  std::string damageOf(const PlacedEntry& entry) const;
 };
 
 // "row 3 (slot 5)", or "row 70 (hidden entry 6_2)": how messages name a row.
@@ -79,12 +90,13 @@ std::string describeRow(std::size_t row, const ListedEntry& entry);
 ArchiveLayout readLayout(Archive& archive, const ListingHooks& hooks = {});
 
 // Places the rows of a finished walk (layout.rows holds the table's rows,
-// layout.end how the walk ended): fills in everything else and appends the
-// hidden rows.
-void placeEntries(Archive& archive, ArchiveLayout& layout);
+// layout.end how the walk ended, following what it saw, if anything):
+// fills in everything else and appends the hidden rows.
+void placeEntries(Archive& archive, ArchiveLayout& layout, const FollowingHeaders& following = {});
 
 // Appends the hidden rows to the table rows of a walk that ended with end.
-void appendHiddenRows(Archive& archive, std::vector<ListedEntry>& rows, WalkEnd end);
+void appendHiddenRows(Archive& archive, std::vector<ListedEntry>& rows, WalkEnd end,
+                      const FollowingHeaders& following = {});
 
 // Every row of the archive's entry list: the table's, then the hidden ones.
 // stopRequested may be empty.

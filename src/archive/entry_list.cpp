@@ -4,13 +4,31 @@
 
 namespace zandrop {
 
-WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks) {
+namespace {
+
+// The header right after entry's stored bytes, if the read window holds it.
+std::optional<EntryHeader> peekEntryHeader(const Archive& archive, const ListedEntry& entry) {
+  if (entry.offset < 0 || entry.header.storedSize < 0) return std::nullopt;
+  const std::int64_t next = entry.offset + kEntryHeaderSize + entry.header.storedSize;
+  const std::span<const std::byte> bytes = archive.peekAt(next, kEntryHeaderSize);
+  if (bytes.empty()) return std::nullopt;
+  return decodeEntryHeader(bytes.data());
+}
+
+}  // namespace
+
+WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks,
+                      FollowingHeaders* following) {
   const std::size_t before = rows.size();
+  // A table holds at most this many rows: no growing and copying on the way.
+  rows.reserve(before + kSlotLimit);
+  if (following) following->reserve(kSlotLimit);
   TableWalkSteps steps;
   if (hooks.progress) steps.perTurn = [&] { hooks.progress(rows.size() - before); };
   steps.stopRequested = hooks.stopRequested;
   steps.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
     rows.push_back({slot, offset, readEntryHeader(archive, offset)});
+    if (following) following->push_back(peekEntryHeader(archive, rows.back()));
   };
   return walkOffsetTable(archive, steps);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,18 @@ struct ListingHooks {
   std::function<void(std::size_t rowsSoFar)> progress;
 };
 
+// What a walk saw right after each table row's stored bytes, where its read
+// window already held it: the header a hidden entry there would have. It
+// spares the search for hidden entries (archive_layout.h) a second pass over
+// the file.
+using FollowingHeaders = std::vector<std::optional<EntryHeader>>;
+
 // Appends the rows of the archive's table to rows, in table order: row
-// index k is the k-th entry. The hidden rows come after them (archive_layout.h). Rows are appended
-// as they are read, so a caller keeps those read before a stop or a failure. Returns how the walk
-// ended.
-WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks);
+// index k is the k-th entry. The hidden rows come after them
+// (archive_layout.h). Rows are appended as they are read, so a caller keeps
+// those read before a stop or a failure. Returns how the walk ended.
+// following, when given, gets one element per row appended.
+WalkEnd appendEntries(Archive& archive, std::vector<ListedEntry>& rows, const ListingHooks& hooks,
+                      FollowingHeaders* following = nullptr);
 
 }  // namespace zandrop

@@ -32,7 +32,7 @@ void describeWholeArchive(Archive& archive, const ExtractionTarget& target,
                           const std::map<EntryNumber, ManifestEntry>& written, Manifest& manifest) {
   const ArchiveLayout layout = readLayout(archive);
   const bool damaged = std::ranges::any_of(
-      layout.entries, [](const PlacedEntry& entry) { return entry.damage.has_value(); });
+      layout.entries, [](const PlacedEntry& entry) { return entry.damaged; });
   if (layout.unkeepable || damaged) {
     reportError(archive.path() + ": " + layout.unkeepable.value_or("an entry is damaged") +
                 ": the manifest lists the table's entries only, which pack writes in the plain "

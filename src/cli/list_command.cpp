@@ -70,23 +70,58 @@ void appendJsonRow(std::string& out, std::size_t row, const ListedEntry& entry) 
   out += '}';
 }
 
-std::string formatTable(const std::vector<ListedEntry>& rows) {
-  std::string out = "   ID   Slot       Offset  Stored size  Original size   Type\n";
-  out.reserve(out.size() + rows.size() * 64);
-  for (std::size_t i = 0; i < rows.size(); ++i) appendTableRow(out, i, rows[i]);
-  return out;
+// Writes text to standard output in pieces as it is formatted: one bounded
+// buffer, used again and again, costs less than a text of all the rows.
+class ListOutput {
+ public:
+  static constexpr std::size_t kPiece = 256 * 1024;
+
+  ListOutput() { text_.reserve(kPiece + 256); }
+  std::string& text() { return text_; }
+  void flushIfFull() {
+    if (text_.size() >= kPiece) flush();
+  }
+  // Whether everything reached standard output.
+  bool finish() {
+    flush();
+    return ok_ && std::fflush(stdout) == 0;
+  }
+
+ private:
+  void flush() {
+    ok_ = ok_ && std::fwrite(text_.data(), 1, text_.size(), stdout) == text_.size();
+    text_.clear();
+  }
+
+  std::string text_;
+  bool ok_ = true;
+};
+
+bool writeTable(const std::vector<ListedEntry>& rows) {
+  ListOutput output;
+  output.text() = "   ID   Slot       Offset  Stored size  Original size   Type\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    appendTableRow(output.text(), i, rows[i]);
+    output.flushIfFull();
+  }
+  return output.finish();
 }
 
-std::string formatJson(const std::vector<ListedEntry>& rows) {
-  if (rows.empty()) return "[]\n";
-  std::string out = "[\n";
-  out.reserve(rows.size() * 112);
+bool writeJson(const std::vector<ListedEntry>& rows) {
+  ListOutput output;
+  std::string& out = output.text();
+  if (rows.empty()) {
+    out = "[]\n";
+    return output.finish();
+  }
+  out = "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     appendJsonRow(out, i, rows[i]);
     out += i + 1 < rows.size() ? ",\n" : "\n";
+    output.flushIfFull();
   }
   out += "]\n";
-  return out;
+  return output.finish();
 }
 
 }  // namespace
@@ -96,9 +131,10 @@ int runList(const CliOptions& options) {
   std::optional<std::string> damage;
   try {
     Archive archive = openArchive(options.archivePath);
-    const WalkEnd end = appendEntries(archive, rows, {interruptRequested, {}});
+    FollowingHeaders following;
+    const WalkEnd end = appendEntries(archive, rows, {interruptRequested, {}}, &following);
     damage = listingDamage(archive.path(), archive.size(), rows, end);
-    appendHiddenRows(archive, rows, end);
+    appendHiddenRows(archive, rows, end, following);
   } catch (const Failure& failure) {
     reportError(failure.what());
     return kExitUsage;
@@ -107,8 +143,7 @@ int runList(const CliOptions& options) {
     reportError("interrupted");
     return kExitInterrupted;
   }
-  const std::string text = options.json ? formatJson(rows) : formatTable(rows);
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+  if (!(options.json ? writeJson(rows) : writeTable(rows))) {
     reportError("cannot write the list to standard output");
     return kExitEntryFailed;
   }

@@ -85,10 +85,11 @@ std::optional<std::string> WindowSession::loadEntryList(Archive& archive) {
     }
     keepResponsive();
   };
-  const WalkEnd end = appendEntries(archive, rows_, hooks);
+  FollowingHeaders following;
+  const WalkEnd end = appendEntries(archive, rows_, hooks, &following);
   // The entries no slot points at follow the table's rows; a cancelled load
   // shows the table's rows read so far and no more.
-  if (end != WalkEnd::StopRequested) appendHiddenRows(archive, rows_, end);
+  if (end != WalkEnd::StopRequested) appendHiddenRows(archive, rows_, end, following);
   view_.showStatus("Done...");
   return listingDamage(archivePath_, archive.size(), rows_, end);
 }

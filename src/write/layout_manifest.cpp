@@ -41,9 +41,10 @@ void describeLayout(Archive& archive, const ArchiveLayout& layout,
   };
   addBytes(layout.tableSize, layout.firstEntryOffset());
   for (const PlacedEntry& entry : layout.entries) {
-    ManifestEntry described = rowEntries[entry.tableRows.front()];
-    for (std::size_t i = 1; i < entry.tableRows.size(); ++i) {
-      const std::uint32_t row = entry.tableRows[i];
+    const std::span<const std::uint32_t> tableRows = layout.tableRowsOf(entry);
+    ManifestEntry described = rowEntries[tableRows.front()];
+    for (std::size_t i = 1; i < tableRows.size(); ++i) {
+      const std::uint32_t row = tableRows[i];
       described.sharedWith.push_back({layout.rows[row].slot, rowEntries[row].file});
     }
     manifest.entries.push_back(std::move(described));

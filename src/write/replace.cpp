@@ -89,7 +89,7 @@ class Replacement {
     std::vector<std::uint32_t> entryOfRow(layout.rows.size());
     for (std::uint32_t i = 0; i < layout.entries.size(); ++i) {
       const PlacedEntry& entry = layout.entries[i];
-      for (const std::uint32_t row : entry.tableRows) entryOfRow[row] = i;
+      for (const std::uint32_t row : layout.tableRowsOf(entry)) entryOfRow[row] = i;
       for (std::uint32_t k = 0; k < entry.hiddenCount; ++k)
         entryOfRow[entry.firstHiddenRow + k] = i;
     }
@@ -101,9 +101,9 @@ class Replacement {
     changeOfRow_.assign(layout.rows.size(), nullptr);
     for (const RowChange& change : changes_) changeOfRow_[change.row] = &change;
     for (const PlacedEntry& entry : layout.entries) {
-      if (!entry.damage || rewrittenInPlace(entry)) continue;
-      const std::uint32_t row = entry.tableRows.front();
-      throw unreadableEntry(row, layout.rows[row], *entry.damage);
+      if (!entry.damaged || rewrittenInPlace(entry)) continue;
+      const std::uint32_t row = layout.tableRowsOf(entry).front();
+      throw unreadableEntry(row, layout.rows[row], layout.damageOf(entry));
     }
   }
 
@@ -116,7 +116,7 @@ class Replacement {
     for (const PlacedEntry& entry : layout.entries) {
       checkStop(stopRequested);
       std::vector<std::uint16_t> slots;
-      for (const std::uint32_t row : entry.tableRows)
+      for (const std::uint32_t row : layout.tableRowsOf(entry))
         if (!movesOut(row)) slots.push_back(layout.rows[row].slot);
       writer.pointSlotsHere(slots);
       if (const RowChange* change = rewrittenInPlace(entry))
@@ -147,17 +147,17 @@ class Replacement {
   Change decide(std::uint32_t row, const PlacedEntry& placed, const std::string& path) const {
     const ListedEntry& entry = layout_.rows[row];
     const std::int64_t storedSize = entry.header.storedSize;
-    const bool damaged = !entry.hidden() && placed.damage;
+    const bool damaged = !entry.hidden() && placed.damaged;
     if (!ripperMode_) {
       // The new entry keeps the old one's first stored byte.
-      if (storedSize < 0) throw unreadableEntry(row, entry, *placed.damage);
+      if (storedSize < 0) throw unreadableEntry(row, entry, layout_.damageOf(placed));
       if (storedSize == 0)
         throw Failure(FailureKind::EmptyEntry,
                       describeRow(row, entry) +
                           " is empty: a voice entry needs its first stored byte, "
                           "which the new WAV file keeps");
       if (entry.offset + kEntryHeaderSize >= layout_.fileSize)
-        throw unreadableEntry(row, entry, *placed.damage);
+        throw unreadableEntry(row, entry, layout_.damageOf(placed));
     }
     const InputFile file(path);
     // A file that holds the row's bytes changes nothing, also where a new
@@ -175,7 +175,7 @@ class Replacement {
       throw Failure(FailureKind::EmptyEntry,
                     describeRow(row, entry) + ": " + path +
                         " is empty, and a hidden entry needs at least one byte to stay one");
-    if (!entry.hidden() && placed.tableRows.size() > 1) return Change::OwnEntry;
+    if (!entry.hidden() && placed.sharingCount > 1) return Change::OwnEntry;
     return Change::InPlace;
   }
 
@@ -185,7 +185,7 @@ class Replacement {
 
   // The change that rewrites the entry where it stands, if one does.
   const RowChange* rewrittenInPlace(const PlacedEntry& entry) const {
-    const RowChange* change = changeOfRow_[entry.tableRows.front()];
+    const RowChange* change = changeOfRow_[layout_.tableRowsOf(entry).front()];
     return change && change->change == Change::InPlace ? change : nullptr;
   }
 

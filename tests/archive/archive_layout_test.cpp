@@ -129,7 +129,8 @@ TEST(ArchiveLayoutTest, LayoutsARewriteCannotKeepAreNamed) {
       layoutOf(ArchiveBuilder().entry("ok").entryWithStoredSize("cut", 99).stop().build());
   EXPECT_FALSE(cut.unkeepable);
   ASSERT_EQ(cut.entries.size(), 2u);
-  EXPECT_EQ(*cut.entries[1].damage, "its 99 stored bytes run past the end of the file");
+  EXPECT_TRUE(cut.entries[1].damaged);
+  EXPECT_EQ(cut.damageOf(cut.entries[1]), "its 99 stored bytes run past the end of the file");
   EXPECT_EQ(cut.entries[1].end, cut.fileSize);
 }
 
