@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
   std::printf("reading the rows alone (median)   %.1f ms\n", readMs);
   std::printf("window load to list shown         %.1f ms   (goal < 100 ms)  %s\n", windowMs,
               windowMs < 100 ? "ok" : "MISSED");
-  std::printf("  the list's part (load - read)   %.1f ms\n", windowMs - readMs);
+  // Reading rows the list leaves out is no part of its load.
+  if (windowRows == archiveRows)
+    std::printf("  the list's part (load - read)   %.1f ms\n", windowMs - readMs);
   if (argc > 3) compareExtractAll(form, path, QString::fromLocal8Bit(argv[3]), rounds);
   return 0;
 }
