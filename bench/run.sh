@@ -238,13 +238,13 @@ fastest() { sort -n "$1" | head -n 1; }
 # Times replace of row ROW of ARCHIVE, by the files NAME in turn, against the
 # same safe replace with standard tools: a copy to a new name renamed over an
 # existing copy of the archive, cached and written out as the archive that
-# replace frees is. Making that copy is not timed. Times go to times.zNAME
-# and times.cpmvNAME. Usage: time_replace NAME ARCHIVE ROW
+# replace frees is. Making that copy is not timed. Times go to times.replace_NAME
+# and times.cpmv_NAME. Usage: time_replace NAME ARCHIVE ROW
 time_replace() {
   local name=$1 archive=$2 row=$3
   alternate "$ROUNDS_BIG" \
-    "z$name" "$(quote replace_in_turn "$name" "$archive" "$row")" \
-    "cpmv$name" "$(quote cp --reflink=never "$archive" "$WORK/new.hqr") &&
+    "replace_$name" "$(quote replace_in_turn "$name" "$archive" "$row")" \
+    "cpmv_$name" "$(quote cp --reflink=never "$archive" "$WORK/new.hqr") &&
             $(quote mv "$WORK/new.hqr" "$WORK/old.hqr")" \
     "$(quote rm -f "$WORK/old.hqr") && $(quote cp --reflink=never "$archive" "$WORK/old.hqr")"
   rm -f "$WORK/old.hqr"
@@ -324,17 +324,17 @@ ms() { awk -v s="$1" 'BEGIN { printf "%.1f\n", s * 1000 }'; }
 # Usage: report_replace LABEL TEXT GOAL
 report_replace() {
   local label=$1 text=$2 goal=$3 zr cm r
-  zr=$(median "$WORK/times.z$label")
-  cm=$(median "$WORK/times.cpmv$label")
+  zr=$(median "$WORK/times.replace_$label")
+  cm=$(median "$WORK/times.cpmv_$label")
   row "$text" "${zr} s" "" ""
   row "  cp + mv over a copy" "${cm} s" "" ""
   r=$(ratio "$zr" "$cm")
   row "  ratio zandrop/(cp + mv)" "${r} x" "<= $goal x" "$(verdict "$r" "$goal")"
   row "  fastest rounds zandrop / (cp + mv)" \
-    "$(fastest "$WORK/times.z$label") / $(fastest "$WORK/times.cpmv$label") s" "" ""
+    "$(fastest "$WORK/times.replace_$label") / $(fastest "$WORK/times.cpmv_$label") s" "" ""
   # The copies' rounds vary several-fold with the disk traffic before them,
   # which can carry the median ratio alone; the fastest rounds must meet it too.
-  r=$(ratio "$(fastest "$WORK/times.z$label")" "$(fastest "$WORK/times.cpmv$label")")
+  r=$(ratio "$(fastest "$WORK/times.replace_$label")" "$(fastest "$WORK/times.cpmv_$label")")
   row "  ratio of the fastest rounds" "${r} x" "<= $goal x" "$(verdict "$r" "$goal")"
 }
 
@@ -399,8 +399,10 @@ main() {
     for archive in small hidden; do
       "$CLI" list --json "$WORK/$archive.hqr" >"$WORK/now.json"
       "$CLI_BEFORE" list --json "$WORK/$archive.hqr" >"$WORK/before.json"
-      cmp -s <(jq --argjson n "$(jq length "$WORK/before.json")" '.[:$n]' "$WORK/now.json") \
-        <(jq . "$WORK/before.json") \
+      # The fields the version before prints, of the rows it prints.
+      cmp -s <(jq --argjson n "$(jq length "$WORK/before.json")" \
+        '.[:$n] | map({id, slot, offset, stored_size, original_size, type})' "$WORK/now.json") \
+        <(jq 'map({id, slot, offset, stored_size, original_size, type})' "$WORK/before.json") \
         || die "list --json $archive.hqr: the table's rows differ from the version before's"
     done
     rm -f "$WORK/now.json" "$WORK/before.json"
