@@ -260,7 +260,7 @@ replace_rss_mib() {
 # Times list --json of ARCHIVE by zandrop-cli and by the version before, with
 # hyperfine, LIST_ROUNDS rounds of LIST_ROUND_RUNS runs of each, the one that
 # goes first changing every round so that machine noise hits both. Appends
-# every run's time in seconds to times.LABEL and times.LABEL_before.
+# every run's time in milliseconds to times.LABEL and times.LABEL_before.
 time_list_pair() {
   local label=$1 archive=$2 round now before
   printf -v now '%q ' "$CLI" list --json "$archive"
@@ -270,8 +270,9 @@ time_list_pair() {
     if ((round % 2)); then order=(-n before "$before" -n now "$now"); else order=(-n now "$now" -n before "$before"); fi
     hyperfine -N --warmup 2 --runs "$LIST_ROUND_RUNS" --export-json "$WORK/list.json" "${order[@]}" \
       >/dev/null 2>"$WORK/stderr" || { cat "$WORK/stderr" >&2; die "failed: list --json $archive"; }
-    jq -r '.results[] | select(.command == "now") | .times[]' "$WORK/list.json" >>"$WORK/times.$label"
-    jq -r '.results[] | select(.command == "before") | .times[]' "$WORK/list.json" \
+    jq -r '.results[] | select(.command == "now") | .times[] * 1000' "$WORK/list.json" \
+      >>"$WORK/times.$label"
+    jq -r '.results[] | select(.command == "before") | .times[] * 1000' "$WORK/list.json" \
       >>"$WORK/times.${label}_before"
   done
 }
@@ -317,7 +318,6 @@ cpu_use() {
 
 verdict() { awk -v v="$1" -v lim="$2" 'BEGIN { print (v <= lim) ? "ok" : "MISSED" }'; }
 row() { printf '%-38s %12s  %-28s %s\n' "$@"; }
-ms() { awk -v s="$1" 'BEGIN { printf "%.1f\n", s * 1000 }'; }
 
 # A replace against cp + mv, as timed by time_replace: medians, their ratio
 # and that of the fastest rounds, against GOAL.
@@ -342,8 +342,8 @@ report_replace() {
 # time_list_pair. Usage: report_list LABEL ARCHIVE_NAME ROWS ROWS_BEFORE
 report_list() {
   local label=$1 name=$2 rows=$3 rows_before=$4 now before r
-  now=$(ms "$(median "$WORK/times.$label")")
-  before=$(ms "$(median "$WORK/times.${label}_before")")
+  now=$(median "$WORK/times.$label")
+  before=$(median "$WORK/times.${label}_before")
   row "list --json $name ($rows rows)" "${now} ms" "" ""
   row "  version before ($rows_before rows)" "${before} ms" "" ""
   r=$(ratio "$now" "$before")
