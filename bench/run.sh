@@ -65,7 +65,8 @@ build_cli() {
 # files and the build stay in the build folder for the next run.
 build_before() {
   if [[ -n ${ZANDROP_CLI_BEFORE:-} ]]; then
-    [[ -x $ZANDROP_CLI_BEFORE ]] || die "ZANDROP_CLI_BEFORE=$ZANDROP_CLI_BEFORE is not an executable"
+    [[ -x $ZANDROP_CLI_BEFORE ]] \
+      || die "ZANDROP_CLI_BEFORE=$ZANDROP_CLI_BEFORE is not an executable"
     CLI_BEFORE=$(realpath "$ZANDROP_CLI_BEFORE")
     return
   fi
@@ -267,9 +268,11 @@ time_list_pair() {
   printf -v before '%q ' "$CLI_BEFORE" list --json "$archive"
   local -a order
   for ((round = 0; round < LIST_ROUNDS; round++)); do
-    if ((round % 2)); then order=(-n before "$before" -n now "$now"); else order=(-n now "$now" -n before "$before"); fi
-    hyperfine -N --warmup 2 --runs "$LIST_ROUND_RUNS" --export-json "$WORK/list.json" "${order[@]}" \
-      >/dev/null 2>"$WORK/stderr" || { cat "$WORK/stderr" >&2; die "failed: list --json $archive"; }
+    order=(-n now "$now" -n before "$before")
+    ((round % 2 == 0)) || order=(-n before "$before" -n now "$now")
+    hyperfine -N --warmup 2 --runs "$LIST_ROUND_RUNS" --export-json "$WORK/list.json" \
+      "${order[@]}" >/dev/null 2>"$WORK/stderr" \
+      || { cat "$WORK/stderr" >&2; die "failed: list --json $archive"; }
     jq -r '.results[] | select(.command == "now") | .times[] * 1000' "$WORK/list.json" \
       >>"$WORK/times.$label"
     jq -r '.results[] | select(.command == "before") | .times[] * 1000' "$WORK/list.json" \
