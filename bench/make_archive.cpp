@@ -1,17 +1,25 @@
 // Writes a benchmark archive with deterministic pseudo-random entry sizes and
 // bytes, and optionally the files a ripper-mode extraction must produce.
 //
-//   make_archive ARCHIVE COUNT MIN_SIZE MAX_SIZE SEED [EXPECTED_DIR]
+//   make_archive [--hidden] [--first-size N] ARCHIVE COUNT MIN_SIZE MAX_SIZE SEED [EXPECTED_DIR]
 //
 // Layout: an offset table of COUNT entry slots followed by the stop slot (the
 // file's total size), all 4-byte little-endian; then the entries in slot
 // order, each a 10-byte header (original size, stored size, type) and its
 // stored bytes. Expected files are named ARCHIVENAME_N.___ with N = slot + 1.
+//
+// --hidden puts a hidden entry (one no slot points at) right after every
+// entry, its stored size drawn from the same range: its header is one a game
+// writes (type 0 with original size = stored size, or type 1 or 2 with a
+// larger original size), so that it is listed; its expected file is
+// ARCHIVENAME_N_1.___. --first-size gives the entry of slot 0 N stored bytes:
+// a small entry at the head of an archive of big ones.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -65,44 +73,93 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void generate(const std::string& archivePath, std::uint32_t count, std::int64_t minSize,
-              std::int64_t maxSize, std::uint64_t seed, const std::string& expectedDir) {
-  if (count + 1 > kMaxSlots) throw std::runtime_error("too many entries for the table");
-  if (minSize < 1 || maxSize < minSize) throw std::runtime_error("bad size range");
+struct Options {
+  std::string archivePath;
+  std::uint32_t count = 0;
+  std::int64_t minSize = 0;
+  std::int64_t maxSize = 0;
+  std::uint64_t seed = 0;
+  std::string expectedDir;
+  bool hidden = false;
+  std::optional<std::int64_t> firstSize;
+};
 
-  // Sizes first: the stop slot holds the total size, known before any entry is written.
-  Rng sizeRng{seed};
-  std::vector<std::int64_t> sizes(count);
-  for (auto& size : sizes)
-    size = minSize + static_cast<std::int64_t>(sizeRng.next() % (maxSize - minSize + 1));
+// One entry as written: its header's fields and the file an extraction gives.
+struct Entry {
+  std::int64_t originalSize = 0;
+  std::int64_t storedSize = 0;
+  std::uint16_t type = 0;
+  std::string expectedName;  // after "ARCHIVENAME_"
+};
 
-  const std::int64_t tableSize = 4 * (static_cast<std::int64_t>(count) + 1);
+std::vector<Entry> planEntries(const Options& options) {
+  Rng sizeRng{options.seed};
+  const auto drawSize = [&](Rng& rng) {
+    return options.minSize +
+           static_cast<std::int64_t>(rng.next() % (options.maxSize - options.minSize + 1));
+  };
+  // The slots' sizes come first and from their own generator, so an archive
+  // without hidden entries is the same whichever options are added.
+  std::vector<Entry> slots(options.count);
+  for (std::uint32_t slot = 0; slot < options.count; ++slot) {
+    const std::int64_t size = drawSize(sizeRng);
+    slots[slot] = {size, size, static_cast<std::uint16_t>(slot & 0xFFFF),  // type: arbitrary
+                   std::to_string(slot + 1)};
+  }
+  if (options.firstSize && options.count > 0)
+    slots[0].originalSize = slots[0].storedSize = *options.firstSize;
+  if (!options.hidden) return slots;
+
+  Rng hiddenRng{options.seed ^ 0x5A5A5A5A12345678ull};
+  std::vector<Entry> entries;
+  for (std::uint32_t slot = 0; slot < options.count; ++slot) {
+    entries.push_back(slots[slot]);
+    const std::int64_t size = drawSize(hiddenRng);
+    const auto type = static_cast<std::uint16_t>(slot % 3);
+    // A compressed entry (type 1 or 2) unpacks to more than it stores.
+    entries.push_back({type == 0 ? size : 2 * size, size, type, std::to_string(slot + 1) + "_1"});
+  }
+  return entries;
+}
+
+void generate(const Options& options) {
+  if (options.count + 1 > kMaxSlots) throw std::runtime_error("too many entries for the table");
+  if (options.minSize < 1 || options.maxSize < options.minSize)
+    throw std::runtime_error("bad size range");
+  if (options.firstSize && *options.firstSize < 1) throw std::runtime_error("bad first size");
+
+  const std::vector<Entry> entries = planEntries(options);
+  const std::size_t perSlot = options.hidden ? 2 : 1;
+
+  // The stop slot holds the total size, known before any entry is written.
+  const std::int64_t tableSize = 4 * (static_cast<std::int64_t>(options.count) + 1);
   std::vector<unsigned char> table;
   std::int64_t offset = tableSize;
-  for (auto size : sizes) {
-    putLe(table, static_cast<std::uint32_t>(offset), 4);
-    offset += kHeaderSize + size;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i % perSlot == 0) putLe(table, static_cast<std::uint32_t>(offset), 4);
+    offset += kHeaderSize + entries[i].storedSize;
   }
   if (offset > INT32_MAX) throw std::runtime_error("archive would exceed 2 GiB");
   putLe(table, static_cast<std::uint32_t>(offset), 4);  // stop slot
 
-  File archive(archivePath);
+  File archive(options.archivePath);
   archive.write(table.data(), table.size());
 
   const std::string namePrefix =
-      expectedDir.empty() ? "" : expectedDir + "/" + baseName(archivePath) + "_";
-  Rng dataRng{seed ^ 0xA5A5A5A5DEADBEEFull};
+      options.expectedDir.empty() ? ""
+                                  : options.expectedDir + "/" + baseName(options.archivePath) + "_";
+  Rng dataRng{options.seed ^ 0xA5A5A5A5DEADBEEFull};
   std::vector<unsigned char> buffer;
-  for (std::uint32_t slot = 0; slot < count; ++slot) {
+  for (const Entry& entry : entries) {
     std::vector<unsigned char> header;
-    putLe(header, static_cast<std::uint32_t>(sizes[slot]), 4);  // original size
-    putLe(header, static_cast<std::uint32_t>(sizes[slot]), 4);  // stored size
-    putLe(header, slot & 0xFFFF, 2);                            // type: arbitrary
+    putLe(header, static_cast<std::uint32_t>(entry.originalSize), 4);
+    putLe(header, static_cast<std::uint32_t>(entry.storedSize), 4);
+    putLe(header, entry.type, 2);
     archive.write(header.data(), header.size());
 
     std::optional<File> expected;
-    if (!namePrefix.empty()) expected.emplace(namePrefix + std::to_string(slot + 1) + ".___");
-    for (std::int64_t left = sizes[slot]; left > 0;) {
+    if (!namePrefix.empty()) expected.emplace(namePrefix + entry.expectedName + ".___");
+    for (std::int64_t left = entry.storedSize; left > 0;) {
       const auto piece = static_cast<std::size_t>(std::min<std::int64_t>(left, kChunk));
       buffer.resize((piece + 7) & ~std::size_t{7});
       for (std::size_t i = 0; i < buffer.size(); i += 8) {
@@ -121,15 +178,34 @@ void generate(const std::string& archivePath, std::uint32_t count, std::int64_t 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6 && argc != 7) {
-    std::fprintf(stderr, "usage: %s ARCHIVE COUNT MIN_SIZE MAX_SIZE SEED [EXPECTED_DIR]\n",
+  Options options;
+  int arg = 1;
+  for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
+    if (std::strcmp(argv[arg], "--hidden") == 0) {
+      options.hidden = true;
+    } else if (std::strcmp(argv[arg], "--first-size") == 0 && arg + 1 < argc) {
+      options.firstSize = std::strtoll(argv[++arg], nullptr, 10);
+    } else {
+      arg = argc;  // an unknown option: show the usage
+      break;
+    }
+  }
+  const int left = argc - arg;
+  if (left != 5 && left != 6) {
+    std::fprintf(stderr,
+                 "usage: %s [--hidden] [--first-size N] ARCHIVE COUNT MIN_SIZE MAX_SIZE SEED "
+                 "[EXPECTED_DIR]\n",
                  argv[0]);
     return 2;
   }
+  options.archivePath = argv[arg];
+  options.count = static_cast<std::uint32_t>(std::strtoul(argv[arg + 1], nullptr, 10));
+  options.minSize = std::strtoll(argv[arg + 2], nullptr, 10);
+  options.maxSize = std::strtoll(argv[arg + 3], nullptr, 10);
+  options.seed = std::strtoull(argv[arg + 4], nullptr, 10);
+  if (left == 6) options.expectedDir = argv[arg + 5];
   try {
-    generate(argv[1], static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)),
-             std::strtoll(argv[3], nullptr, 10), std::strtoll(argv[4], nullptr, 10),
-             std::strtoull(argv[5], nullptr, 10), argc == 7 ? argv[6] : "");
+    generate(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_archive: %s\n", e.what());
     return 1;

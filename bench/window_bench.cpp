@@ -1,6 +1,8 @@
 // Times the window against its baselines, alternating each pair round by
 // round, and prints medians and ratios:
-//  - the entry-list load of ARCHIVE against the table walk alone;
+//  - the entry-list load of ARCHIVE against reading its rows alone (the
+//    table walk with every entry's header, then the hidden entries), and
+//    whether the list shows every row the archive holds;
 //  - "Extract all" of ARCHIVE against zandrop-cli extract of the same archive
 //    (when CLI is given), each into a fresh empty folder.
 // Usage: window_bench ARCHIVE [ROUNDS [CLI]]   (QT_QPA_PLATFORM=offscreen
@@ -22,7 +24,7 @@
 #include "app/entry_list_model.h"
 #include "app/main_window.h"
 #include "archive/archive.h"
-#include "archive/table_walk.h"
+#include "archive/archive_layout.h"
 
 namespace {
 
@@ -32,18 +34,13 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The walk with the header reads the list needs, and nothing of the window.
-double timeWalkAlone(const std::string& path, int& rows) {
+// Every row the list is to show, read as the core reads them, and nothing of
+// the window.
+double timeReadAlone(const std::string& path, int& rows) {
   QElapsedTimer clock;
   clock.start();
   zandrop::Archive archive = zandrop::openArchive(path);
-  std::vector<zandrop::EntryHeader> headers;
-  zandrop::TableWalkSteps steps;
-  steps.onEntry = [&](std::uint16_t, std::int32_t offset) {
-    headers.push_back(zandrop::readEntryHeader(archive, offset));
-  };
-  zandrop::walkOffsetTable(archive, steps);
-  rows = static_cast<int>(headers.size());
+  rows = static_cast<int>(zandrop::listEntries(archive).size());
   return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -111,25 +108,27 @@ int main(int argc, char** argv) {
   form.show();
   QCoreApplication::processEvents();
 
-  std::vector<double> walk, window;
-  int walkRows = 0, windowRows = 0;
+  std::vector<double> read, window;
+  int archiveRows = 0, windowRows = 0;
   for (int round = 0; round <= rounds; ++round) {  // round 0 warms the caches
-    const double w = timeWalkAlone(argv[1], walkRows);
-    const double f = timeWindowLoad(form, path, windowRows);
+    const double r = timeReadAlone(argv[1], archiveRows);
+    const double w = timeWindowLoad(form, path, windowRows);
     if (round == 0) continue;
-    walk.push_back(w);
-    window.push_back(f);
+    read.push_back(r);
+    window.push_back(w);
   }
-  if (walkRows != windowRows) {
-    std::fprintf(stderr, "row counts differ: walk %d, window %d\n", walkRows, windowRows);
-    return 1;
-  }
-  const double walkMs = median(walk), windowMs = median(window);
-  std::printf("rows                              %d\n", windowRows);
-  std::printf("table walk alone (median)         %.1f ms\n", walkMs);
-  std::printf("window load to list shown         %.1f ms   (goal < 250 ms, aim 100 ms)\n",
-              windowMs);
-  std::printf("  ratio window/walk               %.2f x\n", windowMs / walkMs);
+  const double readMs = median(read), windowMs = median(window);
+  // A list that leaves rows out is quick for the wrong reason: say so, and
+  // let the caller's report go on.
+  std::printf("rows in the archive               %d\n", archiveRows);
+  std::printf("rows the list shows               %d%s\n", windowRows,
+              windowRows == archiveRows ? "" : "   MISSED: not every row is shown");
+  std::printf("reading the rows alone (median)   %.1f ms\n", readMs);
+  std::printf("window load to list shown         %.1f ms   (goal < 100 ms)  %s\n", windowMs,
+              windowMs < 100 ? "ok" : "MISSED");
+  // Reading rows the list leaves out is no part of its load.
+  if (windowRows == archiveRows)
+    std::printf("  the list's part (load - read)   %.1f ms\n", windowMs - readMs);
   if (argc > 3) compareExtractAll(form, path, QString::fromLocal8Bit(argv[3]), rounds);
   return 0;
 }
