@@ -57,6 +57,59 @@ TEST_F(CliTest, ListShowsOneRowPerEntryAsTableAndJson) {
   EXPECT_EQ(runCli({"list", "--json", empty}, scratch_).out, "[]\n");
 }
 
+// The rows go out a piece at a time: each of many comes out once, whole and
+// in its place, in both forms, and every hidden entry is found, whether the
+// read window held the header after its entry or the header had to be read.
+TEST_F(CliTest, ListOfManyRowsComesOutWhole) {
+  constexpr std::size_t kEntries = 10000;
+  ArchiveBuilder builder;
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    sizes.push_back(1 + i % 97);  // uneven, so that headers fall across window ends
+    builder.entry(std::string(sizes.back(), 'x')).hidden(std::string(1 + i % 89, 'h'));
+  }
+  const std::string archive = data_.write("many.hqr", builder.stop().build());
+  const auto linesOf = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+  };
+  const CliResult json = runCli({"list", "--json", archive}, scratch_);
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  ASSERT_TRUE(json.out.ends_with("}\n]\n"));
+  const std::vector<std::string> jsonLines = linesOf(json.out);
+  ASSERT_EQ(jsonLines.size(), 2 * kEntries + 2);
+  const CliResult table = runCli({"list", archive}, scratch_);
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  const std::vector<std::string> tableLines = linesOf(table.out);
+  ASSERT_EQ(tableLines.size(), 2 * kEntries + 1);
+
+  for (std::size_t row = 0; row < 2 * kEntries; ++row) {
+    const bool hidden = row >= kEntries;
+    const std::size_t slot = row % kEntries;
+    const std::int64_t entry = builder.entryOffset(slot);
+    const std::string offset =
+        std::to_string(hidden ? entry + 10 + static_cast<std::int64_t>(sizes[slot]) : entry);
+    const std::string slotText =
+        hidden ? "null, \"hidden_after_slot\": " + std::to_string(slot) : std::to_string(slot);
+    const std::string& jsonLine = jsonLines[row + 1];
+    ASSERT_TRUE(jsonLine.starts_with("  {\"id\": " + std::to_string(row + 1) +
+                                     ", \"slot\": " + slotText + ", \"offset\": " + offset + ","))
+        << jsonLine;
+    ASSERT_TRUE(jsonLine.ends_with(row + 1 < 2 * kEntries ? "}," : "}")) << jsonLine;
+    const std::string id = hidden ? std::to_string(slot + 1) + "_1" : std::to_string(row + 1);
+    const std::string& tableLine = tableLines[row + 1];
+    ASSERT_TRUE(tableLine.starts_with(std::string(5 - std::min<std::size_t>(5, id.size()), ' ') +
+                                      id + "  "))
+        << tableLine;
+    ASSERT_NE(tableLine.find("  " + offset + "  "), std::string::npos) << tableLine;
+  }
+}
+
 // A damaged file is listed all the same, for a user who rescues what is
 // there, and standard error and the exit status say it is not intact.
 TEST_F(CliTest, ListOfADamagedFileWarnsAfterItsRows) {
