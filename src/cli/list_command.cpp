@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "archive/archive_layout.h"
 #include "archive/entry_list.h"
@@ -13,61 +16,80 @@ namespace zandrop::cli {
 
 namespace {
 
-// Formatting 65,535 rows through printf costs more than reading the archive;
-// to_chars with hand-made padding is many times cheaper.
-void appendNumber(std::string& out, long long value, std::size_t width = 0) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto length = static_cast<std::size_t>(end - digits);
-  if (length < width) out.append(width - length, ' ');
-  out.append(digits, length);
-}
+// One row's text, put together in a buffer of its own and appended to the
+// output at once. Formatting the rows through printf costs more than reading
+// the archive, and appending each piece to a string costs as much again as
+// the numbers: copies of a length known when compiling and to_chars straight
+// into the buffer are many times cheaper.
+class RowText {
+ public:
+  template <std::size_t N>
+  RowText& operator<<(const char (&text)[N]) {
+    std::memcpy(end_, text, N - 1);
+    end_ += N - 1;
+    return *this;
+  }
+  // value right-aligned in width columns.
+  RowText& number(long long value, std::size_t width = 0) {
+    char* const start = end_;
+    end_ = std::to_chars(end_, text_ + sizeof text_, value).ptr;
+    const auto length = static_cast<std::size_t>(end_ - start);
+    if (length < width) {
+      std::memmove(start + (width - length), start, length);
+      std::fill_n(start, width - length, ' ');
+      end_ = start + width;
+    }
+    return *this;
+  }
+  RowText& padded(std::string_view text, std::size_t width) {
+    if (text.size() < width) end_ = std::fill_n(end_, width - text.size(), ' ');
+    end_ = std::copy(text.begin(), text.end(), end_);
+    return *this;
+  }
+  void appendTo(std::string& out) const {
+    out.append(text_, static_cast<std::size_t>(end_ - text_));
+  }
 
-void appendText(std::string& out, const std::string& text, std::size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
-  out += text;
-}
+ private:
+  // Room for the longest row: six numbers of up to 20 characters, and the
+  // keys between them.
+  char text_[320];
+  char* end_ = text_;
+};
 
 void appendTableRow(std::string& out, std::size_t row, const ListedEntry& entry) {
+  RowText text;
   if (entry.hidden()) {
     // No slot points at a hidden entry: its ID names the entry it follows.
-    appendText(out, rowId(row, entry), 5);
-    out += "      -";
+    text.padded(rowId(row, entry), 5) << "      -";
   } else {
-    appendNumber(out, static_cast<long long>(row + 1), 5);
-    out += "  ";
-    appendNumber(out, entry.slot, 5);
+    text.number(static_cast<long long>(row + 1), 5) << "  ";
+    text.number(entry.slot, 5);
   }
-  out += "  ";
-  appendNumber(out, entry.offset, 11);
-  out += "  ";
-  appendNumber(out, entry.header.storedSize, 11);
-  out += "  ";
-  appendNumber(out, entry.header.originalSize, 13);
-  out += "  ";
-  appendNumber(out, entry.header.entryType, 5);
-  out += '\n';
+  text << "  ";
+  text.number(entry.offset, 11) << "  ";
+  text.number(entry.header.storedSize, 11) << "  ";
+  text.number(entry.header.originalSize, 13) << "  ";
+  text.number(entry.header.entryType, 5) << "\n";
+  text.appendTo(out);
 }
 
-void appendJsonRow(std::string& out, std::size_t row, const ListedEntry& entry) {
-  out += "  {\"id\": ";
-  appendNumber(out, static_cast<long long>(row + 1));
-  out += ", \"slot\": ";
-  if (entry.hidden()) {
-    out += "null, \"hidden_after_slot\": ";
-    appendNumber(out, entry.slot);
-  } else {
-    appendNumber(out, entry.slot);
-  }
-  out += ", \"offset\": ";
-  appendNumber(out, entry.offset);
-  out += ", \"stored_size\": ";
-  appendNumber(out, entry.header.storedSize);
-  out += ", \"original_size\": ";
-  appendNumber(out, entry.header.originalSize);
-  out += ", \"type\": ";
-  appendNumber(out, entry.header.entryType);
-  out += '}';
+// The row and the line end; every row but the last is followed by a comma.
+void appendJsonRow(std::string& out, std::size_t row, const ListedEntry& entry, bool last) {
+  RowText text;
+  text << "  {\"id\": ";
+  text.number(static_cast<long long>(row + 1)) << ", \"slot\": ";
+  if (entry.hidden()) text << "null, \"hidden_after_slot\": ";
+  text.number(entry.slot) << ", \"offset\": ";
+  text.number(entry.offset) << ", \"stored_size\": ";
+  text.number(entry.header.storedSize) << ", \"original_size\": ";
+  text.number(entry.header.originalSize) << ", \"type\": ";
+  text.number(entry.header.entryType);
+  if (last)
+    text << "}\n";
+  else
+    text << "},\n";
+  text.appendTo(out);
 }
 
 // Writes text to standard output in pieces as it is formatted: one bounded
@@ -116,8 +138,7 @@ bool writeJson(const std::vector<ListedEntry>& rows) {
   }
   out = "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    appendJsonRow(out, i, rows[i]);
-    out += i + 1 < rows.size() ? ",\n" : "\n";
+    appendJsonRow(out, i, rows[i], i + 1 == rows.size());
     output.flushIfFull();
   }
   out += "]\n";
