@@ -75,9 +75,6 @@ class LayoutWriter {
   void copyPendingBytes();
   void addBytes(std::span<const std::byte> bytes);
 
-  // Where the next piece goes.
-  std::int64_t end() const noexcept { return end_; }
-
   // Asked between the steps of a long copy and before the table is written;
   // a true answer abandons the write with an "interrupted" failure.
   void stopWhen(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }

@@ -39,8 +39,6 @@ namespace zandrop {
 struct SharingSlot {
   std::uint16_t slot = 0;
   std::string file;
-
-  bool operator==(const SharingSlot&) const = default;
 };
 
 enum class ManifestItem {
