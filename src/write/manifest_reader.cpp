@@ -16,6 +16,7 @@
 #include "write/content_hash.h"
 #include "write/input_file.h"
 #include "write/manifest.h"
+#include "write/streamed_json.h"
 
 namespace zandrop {
 
@@ -89,10 +90,10 @@ std::string_view closeKey(std::string_view key, std::span<const std::string_view
 
 // Refuses the first key of object that is not one of known, naming it and the
 // known key it is closest to.
-void checkKeys(const Json& object, std::span<const std::string_view> known,
+void checkKeys(const JsonValue& object, std::span<const std::string_view> known,
                const std::string& where) {
-  for (const auto& item : object.items()) {
-    const std::string& key = item.key();
+  for (const JsonField& member : object.members) {
+    const std::string& key = member.key;
     if (std::ranges::find(known, key) != known.end()) continue;
     std::string problem = where + "unknown key " + quoted(key);
     if (const std::string_view close = closeKey(key, known); !close.empty())
@@ -104,38 +105,39 @@ void checkKeys(const Json& object, std::span<const std::string_view> known,
 // A whole number from the manifest within [low, high], or a message saying
 // what it should have been.
 template <typename Number>
-std::optional<Number> readNumber(const Json& object, const char* key, long long low, long long high,
-                                 const std::string& where) {
-  const auto field = object.find(key);
-  if (field == object.end()) return std::nullopt;
-  const bool whole = field->is_number_integer();  // unsigned numbers count too
+std::optional<Number> readNumber(const JsonValue& object, const char* key, long long low,
+                                 long long high, const std::string& where) {
+  const JsonValue* field = object.find(key);
+  if (!field) return std::nullopt;
+  using Kind = JsonValue::Kind;
   const bool inRange =
-      whole && (field->is_number_unsigned()
-                    ? field->get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
-                          static_cast<long long>(field->get<unsigned long long>()) >= low
-                    : field->get<long long>() >= low && field->get<long long>() <= high);
+      field->kind == Kind::Unsigned
+          ? field->counted <= static_cast<unsigned long long>(high) &&
+                static_cast<long long>(field->counted) >= low
+          : field->kind == Kind::Signed && field->whole >= low && field->whole <= high;
   if (!inRange)
     throw std::invalid_argument(where + ": \"" + key + "\" must be a whole number from " +
                                 std::to_string(low) + " to " + std::to_string(high));
-  return static_cast<Number>(field->get<long long>());
+  return static_cast<Number>(field->kind == Kind::Unsigned ? static_cast<long long>(field->counted)
+                                                           : field->whole);
 }
 
 // A file name from the manifest: a string that is not empty.
-std::string readFileName(const Json& object, const char* key, const std::string& where) {
-  const auto file = object.find(key);
-  if (file == object.end()) throw std::invalid_argument(where + ": \"" + key + "\" is missing");
-  if (!file->is_string() || file->get_ref<const std::string&>().empty())
+std::string readFileName(const JsonValue& object, const char* key, const std::string& where) {
+  const JsonValue* file = object.find(key);
+  if (!file) throw std::invalid_argument(where + ": \"" + key + "\" is missing");
+  if (!file->isText() || file->text.empty())
     throw std::invalid_argument(where + ": \"" + key + "\" must be a file name");
-  return file->get<std::string>();
+  return file->text;
 }
 
 // Bytes of no entry: inline in hexadecimal, or in a file.
-ManifestEntry readBytesItem(const Json& object, const std::string& where) {
+ManifestEntry readBytesItem(const JsonValue& object, const std::string& where) {
   ManifestEntry entry;
   entry.item = ManifestItem::Bytes;
-  for (const auto& item : object.items())
-    if (item.key() != "bytes" && item.key() != "bytes_file")
-      throw std::invalid_argument(where + ": \"" + item.key() +
+  for (const JsonField& member : object.members)
+    if (member.key != "bytes" && member.key != "bytes_file")
+      throw std::invalid_argument(where + ": \"" + member.key +
                                   "\" does not belong with bytes of no entry");
   if (object.contains("bytes") == object.contains("bytes_file"))
     throw std::invalid_argument(where + ": give either \"bytes\" or \"bytes_file\"");
@@ -143,24 +145,24 @@ ManifestEntry readBytesItem(const Json& object, const std::string& where) {
     entry.file = readFileName(object, "bytes_file", where);
     return entry;
   }
-  const Json& hex = object["bytes"];
-  if (hex.is_string()) entry.bytes = bytesOfHex(hex.get_ref<const std::string&>());
+  if (const JsonValue& hex = *object.find("bytes"); hex.isText())
+    entry.bytes = bytesOfHex(hex.text);
   if (!entry.bytes)
     throw std::invalid_argument(where +
                                 ": \"bytes\" must be bytes in hexadecimal, two digits each");
   return entry;
 }
 
-std::vector<SharingSlot> readSharingSlots(const Json& object, const std::string& where) {
+std::vector<SharingSlot> readSharingSlots(const JsonValue& object, const std::string& where) {
   std::vector<SharingSlot> slots;
-  const auto list = object.find("shared_with");
-  if (list == object.end()) return slots;
-  if (!list->is_array())
+  const JsonValue* list = object.find("shared_with");
+  if (!list) return slots;
+  if (!list->isList())
     throw std::invalid_argument(where + ": \"shared_with\" must be a list of slots and files");
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const Json& sharing = (*list)[i];
+  for (std::size_t i = 0; i < list->items.size(); ++i) {
+    const JsonValue& sharing = list->items[i];
     const std::string at = where + ".shared_with[" + std::to_string(i) + "]";
-    if (!sharing.is_object()) throw std::invalid_argument(at + " is not an object");
+    if (!sharing.isObject()) throw std::invalid_argument(at + " is not an object");
     checkKeys(sharing, kSharingKeys, at + ": ");
     const auto slot = readNumber<std::uint16_t>(sharing, "slot", 0, kLastEntrySlot, at);
     if (!slot) throw std::invalid_argument(at + ": \"slot\" is missing");
@@ -169,9 +171,9 @@ std::vector<SharingSlot> readSharingSlots(const Json& object, const std::string&
   return slots;
 }
 
-ManifestEntry readEntry(const Json& object, std::size_t index) {
+ManifestEntry readEntry(const JsonValue& object, std::size_t index) {
   const std::string where = "entries[" + std::to_string(index) + "]";
-  if (!object.is_object()) throw std::invalid_argument(where + " is not an object");
+  if (!object.isObject()) throw std::invalid_argument(where + " is not an object");
   checkKeys(object, kEntryKeys, "manifest entry " + std::to_string(index) + ": ");
   if (object.contains("bytes") || object.contains("bytes_file"))
     return readBytesItem(object, where);
@@ -191,8 +193,8 @@ ManifestEntry readEntry(const Json& object, std::size_t index) {
       readNumber<std::int32_t>(object, "original_size", kInt32Min, kInt32Max, where);
   entry.storedSize = readNumber<std::int32_t>(object, "stored_size", kInt32Min, kInt32Max, where);
   entry.leadByte = readNumber<std::uint8_t>(object, "lead_byte", 0, 255, where);
-  if (const auto hash = object.find("xxh3"); hash != object.end()) {
-    if (hash->is_string()) entry.xxh3 = parseHashText(hash->get_ref<const std::string&>());
+  if (const JsonValue* hash = object.find("xxh3")) {
+    if (hash->isText()) entry.xxh3 = parseHashText(hash->text);
     if (!entry.xxh3)
       throw std::invalid_argument(where + ": \"xxh3\" must be 16 hexadecimal digits");
   }
@@ -252,37 +254,27 @@ std::string wholeFile(const std::string& path) {
   return text;
 }
 
-// Parses the manifest's text. Each entry is checked and taken out of the
-// document as soon as it is complete, so memory holds one entry in JSON form
+// Parses the manifest's text. Each entry is checked and turned into a
+// ManifestEntry as soon as it is read, so memory holds one entry in JSON form
 // at a time, however many the manifest lists.
 Manifest parseManifest(const std::string& text) {
   Manifest manifest;
-  std::string topKey;
-  bool inEntries = false;
-  const auto takeEntries = [&](int depth, Json::parse_event_t event, Json& parsed) {
-    using Event = Json::parse_event_t;
-    if (depth == 1 && event == Event::key) topKey = parsed.get<std::string>();
-    if (depth == 1 && event == Event::array_start) inEntries = topKey == "entries";
-    if (depth == 1 && event == Event::array_end) inEntries = false;
-    if (!inEntries || depth != 2) return true;
-    if (event == Event::object_start || event == Event::array_start) return true;
-    manifest.entries.push_back(readEntry(parsed, manifest.entries.size()));
-    return false;
-  };
-  const Json top = Json::parse(text, takeEntries);
-  if (!top.is_object())
-    throw std::invalid_argument("not a manifest: the text is not a JSON object");
+  const JsonValue top =
+      parseStreamedJson(text, "entries", [&](const JsonValue& entry, std::size_t index) {
+        manifest.entries.push_back(readEntry(entry, index));
+      });
+  if (!top.isObject()) throw std::invalid_argument("not a manifest: the text is not a JSON object");
   checkKeys(top, kTopKeys, "");
-  const auto mode = top.find("mode");
-  if (mode == top.end()) throw std::invalid_argument("\"mode\" is missing");
-  if (*mode != "voice" && *mode != "ripper")
+  const JsonValue* mode = top.find("mode");
+  if (!mode) throw std::invalid_argument("\"mode\" is missing");
+  if (!mode->isText() || (mode->text != "voice" && mode->text != "ripper"))
     throw std::invalid_argument("\"mode\" must be \"voice\" or \"ripper\"");
-  manifest.ripperMode = *mode == "ripper";
-  const auto entries = top.find("entries");
-  if (entries == top.end()) throw std::invalid_argument("\"entries\" is missing");
-  if (!entries->is_array()) throw std::invalid_argument("\"entries\" must be an array");
-  if (const auto archive = top.find("archive"); archive != top.end() && archive->is_string())
-    manifest.archive = archive->get<std::string>();
+  manifest.ripperMode = mode->text == "ripper";
+  const JsonValue* entries = top.find("entries");
+  if (!entries) throw std::invalid_argument("\"entries\" is missing");
+  if (!entries->isList()) throw std::invalid_argument("\"entries\" must be an array");
+  if (const JsonValue* archive = top.find("archive"); archive && archive->isText())
+    manifest.archive = archive->text;
   manifest.tableSlots = readNumber<std::uint32_t>(top, "table_slots", 1, kSlotLimit, "manifest");
 
   if (manifest.tableSlots)
@@ -308,8 +300,6 @@ Manifest readManifest(const std::string& path) {
     std::string what = error.what();
     if (const auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
     throw badManifest(path, "not JSON: " + what);
-  } catch (const Json::exception& error) {
-    throw badManifest(path, error.what());
   } catch (const std::invalid_argument& problem) {
     throw badManifest(path, problem.what());
   }

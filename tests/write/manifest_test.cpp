@@ -153,6 +153,9 @@ TEST(ManifestTest, RefusesWhatDoesNotDescribeAnArchive) {
        "entries[0]: \"type\" does not belong with bytes of no entry"},
       {R"({"mode": "voice", "table_slots": 2, "entries": [{"slot": 0, "file": "a", "xxh3": "12"}]})",
        "entries[0]: \"xxh3\" must be 16 hexadecimal digits"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "x": )" +
+           std::string(100000, '[') + std::string(100000, ']') + "}]}",
+       "nests deeper than"},
   };
   TempDir dir;
   for (const auto& c : cases) {
