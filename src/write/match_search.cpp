@@ -1,6 +1,8 @@
 #include "write/match_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "archive/packed_format.h"
 
@@ -9,12 +11,30 @@ namespace zandrop {
 namespace {
 
 constexpr std::size_t kPairs = 1 << 16;
+constexpr int kHashBits = 16;
 constexpr std::int32_t kNone = -1;
 constexpr std::size_t kWindowMask = kPackedWindow - 1;
 static_assert((kPackedWindow & (kPackedWindow - 1)) == 0, "the window is a power of two");
+constexpr std::array<std::size_t, 4> kKeyLengths = {3, 4, 6, 8};
+static_assert(std::endian::native == std::endian::little, "keys are read as little-endian words");
 
 unsigned pairAt(const std::byte* bytes) {
   return std::to_integer<unsigned>(bytes[0]) | std::to_integer<unsigned>(bytes[1]) << 8;
+}
+
+// A hash of the keyLength bytes at bytes, of which at least 8 are readable.
+std::uint32_t hashAt(const std::byte* bytes, std::size_t keyLength) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  word <<= 8 * (8 - keyLength);  // the key's bytes only, on a little-endian word
+  return static_cast<std::uint32_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+}
+
+// The hash of the key at bytes, when fewer than 8 bytes may follow it.
+std::uint32_t hashNearEnd(const std::byte* bytes, std::size_t keyLength) {
+  std::byte padded[8] = {};
+  std::memcpy(padded, bytes, keyLength);
+  return hashAt(padded, keyLength);
 }
 
 // How many of the first limit bytes at a and b are equal, counting from from.
@@ -26,27 +46,65 @@ std::size_t runLength(const std::byte* a, const std::byte* b, std::size_t from, 
 
 }  // namespace
 
-MatchSearch::MatchSearch() : newest_(kPairs), previous_(kPackedWindow) {}
+MatchSearch::MatchSearch() : newestPair_(kPairs) {
+  for (std::size_t i = 0; i < chains_.size(); ++i) {
+    chains_[i].keyLength = kKeyLengths[i];
+    chains_[i].newest.resize(std::size_t{1} << kHashBits);
+  }
+}
+
+// Walks the chain of pos's key for runs longer than best, within the window
+// and limit, and returns best.
+std::size_t MatchSearch::longestFrom(const Chains& chains, std::size_t pos, std::size_t limit,
+                                     std::size_t& best, std::size_t& bestDistance) const {
+  const std::byte* here = bytes_ + pos;
+  const std::size_t oldest = pos > kPackedWindow ? pos - kPackedWindow : 0;
+  const std::uint32_t key =
+      pos + 8 <= size_ ? hashAt(here, chains.keyLength) : hashNearEnd(here, chains.keyLength);
+  for (std::int32_t candidate = chains.newest[key];
+       candidate != kNone && static_cast<std::size_t>(candidate) >= oldest;
+       candidate = chains.previous[static_cast<std::size_t>(candidate) & kWindowMask]) {
+    const std::byte* there = bytes_ + candidate;
+    // A run longer than the best so far must also match at the best's
+    // length: one compare rules most candidates out.
+    if (there[best] != here[best]) continue;
+    const std::size_t length = runLength(there, here, 0, limit);
+    if (length > best) {
+      best = length;
+      bestDistance = pos - static_cast<std::size_t>(candidate);
+      if (best == limit) break;
+    }
+  }
+  return best;
+}
 
 void MatchSearch::search(std::span<const std::byte> data, std::size_t blockStart) {
+  bytes_ = data.data();
+  size_ = data.size();
   const std::size_t blockSize = data.size() - blockStart;
   lengths_.assign(blockSize, 0);
   distances_.assign(blockSize, 0);
   if (blockSize == 0) return;
-  std::ranges::fill(newest_, kNone);
-  const std::byte* bytes = data.data();
+  std::ranges::fill(newestPair_, kNone);
+  for (Chains& chains : chains_) std::ranges::fill(chains.newest, kNone);
+
   const auto insert = [&](std::size_t pos) {
-    const unsigned pair = pairAt(bytes + pos);
-    previous_[pos & kWindowMask] = newest_[pair];
-    newest_[pair] = static_cast<std::int32_t>(pos);
+    newestPair_[pairAt(bytes_ + pos)] = static_cast<std::int32_t>(pos);
+    for (Chains& chains : chains_) {
+      if (pos + chains.keyLength > size_) continue;
+      const std::uint32_t key = pos + 8 <= size_ ? hashAt(bytes_ + pos, chains.keyLength)
+                                                 : hashNearEnd(bytes_ + pos, chains.keyLength);
+      chains.previous[pos & kWindowMask] = chains.newest[key];
+      chains.newest[key] = static_cast<std::int32_t>(pos);
+    }
   };
   for (std::size_t pos = 0; pos < blockStart; ++pos) insert(pos);
 
   std::size_t carriedLength = 0;  // the run the position before had, one byte on
   std::size_t carriedDistance = 0;
-  for (std::size_t pos = blockStart; pos + 1 < data.size(); ++pos) {
-    const std::size_t limit = std::min<std::size_t>(kLongestCopyOfAnyType, data.size() - pos);
-    const std::byte* here = bytes + pos;
+  for (std::size_t pos = blockStart; pos + 1 < size_; ++pos) {
+    const std::size_t limit = std::min<std::size_t>(kLongestCopyOfAnyType, size_ - pos);
+    const std::byte* here = bytes_ + pos;
     std::size_t best = 0;
     std::size_t bestDistance = 0;
     // The previous position's run goes on at the same distance, one byte
@@ -55,21 +113,18 @@ void MatchSearch::search(std::span<const std::byte> data, std::size_t blockStart
       best = runLength(here - carriedDistance, here, carriedLength - 1, limit);
       bestDistance = carriedDistance;
     }
-    if (best < limit) {
-      const std::size_t oldest = pos > kPackedWindow ? pos - kPackedWindow : 0;
-      for (std::int32_t candidate = newest_[pairAt(here)];
-           candidate != kNone && static_cast<std::size_t>(candidate) >= oldest;
-           candidate = previous_[static_cast<std::size_t>(candidate) & kWindowMask]) {
-        const std::byte* there = bytes + candidate;
-        // A run longer than the best so far must also match at the best's
-        // length: one compare rules most candidates out.
-        if (best >= 2 && there[best] != here[best]) continue;
-        const std::size_t length = runLength(there, here, 2, limit);
-        if (length > best) {
-          best = length;
-          bestDistance = pos - static_cast<std::size_t>(candidate);
-          if (best == limit) break;
-        }
+    // A longer run shares at least best + 1 first bytes with this position,
+    // so every such run is in the chain of the longest key not above that.
+    if (const std::size_t shared = std::max(best + 1, kKeyLengths[0]); shared <= limit) {
+      const auto chains = std::ranges::find_if(
+          chains_.rbegin(), chains_.rend(), [&](const Chains& c) { return c.keyLength <= shared; });
+      longestFrom(*chains, pos, limit, best, bestDistance);
+    }
+    if (best < 2) {
+      const std::int32_t pair = newestPair_[pairAt(here)];
+      if (pair != kNone && pos - static_cast<std::size_t>(pair) <= kPackedWindow) {
+        best = 2;
+        bestDistance = pos - static_cast<std::size_t>(pair);
       }
     }
     lengths_[pos - blockStart] = static_cast<std::uint8_t>(best);

@@ -6,6 +6,7 @@
 // A shorter copy from the same distance matches too, so these two numbers
 // are all an optimal parse needs.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,8 +28,23 @@ class MatchSearch {
   std::uint16_t distance(std::size_t i) const { return distances_[i]; }
 
  private:
-  std::vector<std::int32_t> newest_;    // per pair of bytes: the latest position it starts at
-  std::vector<std::int32_t> previous_;  // per position, mod the window: the position before it
+  // The positions whose first keyLength bytes hash alike, newest first: a
+  // head per hash and, per position mod the window, the position before it.
+  struct Chains {
+    std::size_t keyLength = 0;
+    std::vector<std::int32_t> newest;
+    std::array<std::int32_t, 4096> previous{};
+  };
+
+  std::size_t longestFrom(const Chains& chains, std::size_t pos, std::size_t limit,
+                          std::size_t& best, std::size_t& bestDistance) const;
+
+  const std::byte* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::vector<std::int32_t> newestPair_;  // per pair of bytes: the latest position it starts at
+  // Chains by key length, shortest first: a run longer than the best so far
+  // is looked for in the chain of the longest key it must share.
+  std::array<Chains, 4> chains_;
   std::vector<std::uint8_t> lengths_;
   std::vector<std::uint16_t> distances_;
 };
