@@ -90,6 +90,10 @@ Failure archiveTooLarge() {
 
 Failure interrupted() { return {FailureKind::Interrupted, "interrupted"}; }
 
+Failure cannotUnpackEntry(const std::string& entryName, const std::string& problem) {
+  return {FailureKind::DamagedEntry, "Cannot unpack entry " + entryName + ": " + problem};
+}
+
 Failure badManifest(const std::string& manifestPath, const std::string& problem) {
   return {FailureKind::BadManifest, manifestPath + ": " + problem};
 }

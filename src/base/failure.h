@@ -24,7 +24,8 @@ enum class FailureKind {
   RowOutOfRange,    // a row index the archive does not have
   UnreadableEntry,  // an entry whose bytes are not in the archive
   BadManifest,      // a manifest that does not describe an archive
-  Interrupted       // a write stopped at the user's request
+  Interrupted,      // a write stopped at the user's request
+  DamagedEntry      // a packed entry whose stream does not give its original bytes
 };
 
 // Every failure of the core is one of these; what() is the text the user sees.
@@ -75,6 +76,9 @@ Failure notAWavFile(const std::string& path);
 Failure slotLeavesNoStopSlot(std::int64_t slot);
 Failure archiveTooLarge();
 Failure interrupted();
+// A packed entry that cannot be unpacked, named by the text that names its
+// file, and why: "Cannot unpack entry 5: its packed bytes end after ...".
+Failure cannotUnpackEntry(const std::string& entryName, const std::string& problem);
 Failure badManifest(const std::string& manifestPath, const std::string& problem);
 
 }  // namespace zandrop

@@ -152,6 +152,7 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
   extract->add_option("--ext", options.extension);
   extract->add_option("--rows", rows);
   extract->add_flag("--manifest", options.writeManifest);
+  extract->add_flag("--unpack", options.unpack);
   extract->add_option("archive", positional);
 
   CLI::App* pack = app.add_subcommand("pack");
@@ -211,7 +212,7 @@ std::string usageText() {
   return R"(Usage:
   zandrop-cli list [--json] ARCHIVE
   zandrop-cli extract ARCHIVE [-o DIR] [--mode voice|ripper] [--ext EXT] [--rows LIST]
-                      [--manifest]
+                      [--manifest] [--unpack]
   zandrop-cli pack OUTPUT FILE...
   zandrop-cli pack OUTPUT --manifest MANIFEST
   zandrop-cli replace ARCHIVE --row N FILE [--row N FILE]... [--mode voice|ripper]
@@ -238,6 +239,9 @@ extract   Writes entries into DIR (default: the current folder; it must exist) a
           with its slot and header, once every requested entry was written; for
           the whole archive it records the layout too (bytes between entries
           inline, or in DIR/ARCHIVENAME_bytes_at_OFFSET.bin when longer).
+          --unpack writes entries of type 1 and 2 (packed) as their original
+          bytes, and voice mode then writes "R" in place of the first of them;
+          an entry whose packed bytes do not give them fails, and leaves no file.
 pack      Writes the archive OUTPUT: FILE i becomes the entry at slot i, its bytes
           unchanged, type 0, in the plain layout (the table, then the entries in
           slot order with nothing between them). With --manifest, writes what a

@@ -23,6 +23,7 @@ struct CliOptions {
   bool extensionGiven = false;     // extract: --ext was on the command line
   std::optional<std::vector<std::uint32_t>> rows;  // extract; ascending, no repeats
   bool writeManifest = false;                      // extract
+  bool unpack = false;                             // extract: packed entries as original bytes
   std::optional<std::string> manifestPath;         // pack
   std::vector<std::string> files;                  // pack
   RowReplacements replacements;                    // replace

@@ -31,8 +31,8 @@ void reportEntryFailure(const std::string& archivePath, const EntryNumber& entry
 void describeWholeArchive(Archive& archive, const ExtractionTarget& target,
                           const std::map<EntryNumber, ManifestEntry>& written, Manifest& manifest) {
   const ArchiveLayout layout = readLayout(archive);
-  const bool damaged = std::ranges::any_of(
-      layout.entries, [](const PlacedEntry& entry) { return entry.damaged; });
+  const bool damaged =
+      std::ranges::any_of(layout.entries, [](const PlacedEntry& entry) { return entry.damaged; });
   if (layout.unkeepable || damaged) {
     reportError(archive.path() + ": " + layout.unkeepable.value_or("an entry is damaged") +
                 ": the manifest lists the table's entries only, which pack writes in the plain "
@@ -128,7 +128,7 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   for (const std::uint32_t row : rows) {
     if (interruptRequested()) break;
     const ListedEntry& entry = listed[row];
-    run.add({row, entry.offset, entry.header.storedSize});
+    run.add({row, entry.offset, entry.header});
   }
   run.finish();
   return status;
@@ -141,6 +141,12 @@ int runExtract(const CliOptions& options) {
     reportError("output folder " + options.outputFolder + " does not exist");
     return kExitUsage;
   }
+  // Until pack can pack unpacked files again, a manifest would describe
+  // original bytes as stored ones.
+  if (options.unpack && options.writeManifest) {
+    reportError("--unpack and --manifest cannot be used together yet");
+    return kExitUsage;
+  }
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
   // Voice mode always writes .wav files; an --ext that would be ignored
   // silently is pointed out, and the run goes on as asked.
@@ -149,7 +155,8 @@ int runExtract(const CliOptions& options) {
                 " is extracted in voice mode" +
                 (options.ripperMode ? " (as --mode voice asks)" : " (add --mode ripper)"));
   const ExtractionTarget target{ripperMode, platform::folderWithSeparator(options.outputFolder),
-                                options.archivePath, modeSuffix(ripperMode, options.extension)};
+                                options.archivePath, modeSuffix(ripperMode, options.extension),
+                                options.unpack};
   Manifest manifest{platform::archiveFileName(options.archivePath), ripperMode, {}};
   Manifest* written = options.writeManifest ? &manifest : nullptr;
   int status = kExitSuccess;

@@ -9,6 +9,7 @@
 #include "extract/copy_range.h"
 #include "extract/entry_name.h"
 #include "extract/payload.h"
+#include "extract/unpacked_copy.h"
 #include "platform/output_file.h"
 
 namespace zandrop {
@@ -97,7 +98,7 @@ void EntryRun::writeNow(const RunEntry& entry) {
   const ExtractionTarget target = steps_.target();
   if (steps_.linking) steps_.linking(entry);
   deliver(entry, [&] {
-    return extractEntryFile(archive_, entry.offset, entry.storedSize, entry.number, target);
+    return extractEntryFile(archive_, entry.offset, entry.header, entry.number, target);
   });
 }
 
@@ -137,7 +138,7 @@ void EntryRun::waitPrepared(const Job& job) {
   std::unique_lock lock(mutex_);
   while (!job.prepared) {
     if (workerIdle_ && !todo_.empty()) workAvailable_.notify_one();
-    if (!todo_.empty() && todo_.front()->entry.storedSize >= kLongCopy) {
+    if (!todo_.empty() && todo_.front()->entry.header.storedSize >= kLongCopy) {
       // Rather than wait, this thread copies the next long entry nobody has
       // started, so that both threads copy.
       Job& next = *todo_.front();
@@ -185,10 +186,16 @@ void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
   try {
     checkSuffix(job.target.suffix);
     const EntryPayload payload =
-        checkEntryPayload(archive_.size(), job.entry.offset, job.entry.storedSize,
-                          job.target.ripperMode, job.entry.number.number);
+        checkEntryPayload(archive_.size(), job.entry.offset, job.entry.header,
+                          job.target.ripperMode, job.target.unpack, job.entry.number.number);
     job.path = entryFilePath(job.target.folder, job.target.archivePath, job.entry.number,
                              job.target.suffix);
+    if (payload.unpacked()) {
+      auto file = std::make_unique<OutputFile>(job.path);
+      writeUnpacked(archive_.file(), payload, *file, job.entry.number.text());
+      job.file = std::move(file);
+      return;
+    }
     // A small payload is read before the file is made, so that an archive
     // that shrank fails without creating anything.
     const bool small = payload.copyCount <= static_cast<std::int64_t>(Archive::kWindowSize);

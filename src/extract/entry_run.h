@@ -23,7 +23,7 @@ namespace zandrop {
 struct RunEntry {
   EntryNumber number;
   std::int32_t offset = 0;
-  std::int32_t storedSize = 0;
+  EntryHeader header;
 };
 
 // What the caller of a run supplies. Every step but target may be empty; all

@@ -18,14 +18,14 @@ void extractAll(Archive& archive, EntryRunSteps steps, const std::function<void(
   std::vector<ListedEntry> rows;
   walk.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
     rows.push_back({slot, offset, readEntryHeader(archive, offset)});
-    run.add({slot + 1u, offset, rows.back().header.storedSize});
+    run.add({slot + 1u, offset, rows.back().header});
   };
   const WalkEnd end = walkOffsetTable(archive, walk);
   const std::size_t tableRows = rows.size();
   appendHiddenRows(archive, rows, end);
   for (std::size_t row = tableRows; row < rows.size(); ++row) {
     const ListedEntry& hidden = rows[row];
-    run.add({{hidden.slot + 1u, hidden.hiddenIndex}, hidden.offset, hidden.header.storedSize});
+    run.add({{hidden.slot + 1u, hidden.hiddenIndex}, hidden.offset, hidden.header});
   }
   run.finish();
 }

@@ -14,13 +14,14 @@ struct ExtractionTarget {
   std::string folder;       // ends with "/"
   std::string archivePath;  // names the files
   std::string suffix;       // ".wav" in voice mode, the user's extension otherwise
+  bool unpack = false;      // entries of type 1 and 2 are written as their original bytes
 
   bool operator==(const ExtractionTarget&) const = default;
 };
 
 // Checks the suffix, reads the payload by the mode, names the file and saves
 // it. Returns the path written; throws the failure of the first failing step.
-std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
+std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, const EntryHeader& header,
                              const EntryNumber& entryNumber, const ExtractionTarget& target);
 
 // The suffix of a mode: ".wav" for voice entries, the user's extension otherwise.

@@ -1,5 +1,6 @@
 #include "extract/payload.h"
 
+#include "archive/packed_format.h"
 #include "base/failure.h"
 
 namespace zandrop {
@@ -20,6 +21,26 @@ EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffse
   }
   // The size is checked against the file before any memory or file exists,
   // so a hostile size costs nothing.
+  const std::int64_t neededEnd = payload.sourceOffset + payload.copyCount;
+  if (payload.copyCount > 0 && neededEnd > archiveSize)
+    throw entryPastEndOfFile(entryNumber, neededEnd, archiveSize);
+  return payload;
+}
+
+EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
+                               const EntryHeader& header, bool ripperMode, bool unpack,
+                               std::int64_t entryNumber) {
+  if (!unpack || !isPackedType(header.entryType))
+    return checkEntryPayload(archiveSize, entryOffset, header.storedSize, ripperMode, entryNumber);
+  if (header.storedSize < 0) throw outOfMemoryWhileExpanding();
+  if (!ripperMode && header.originalSize == 0) throw emptyVoiceEntry();
+  if (entryOffset < 0) throw entryBeforeStartOfFile(entryNumber, entryOffset);
+  EntryPayload payload;
+  payload.sourceOffset = entryOffset + kEntryHeaderSize;
+  payload.copyCount = header.storedSize;
+  payload.packedType = header.entryType;
+  payload.originalSize = header.originalSize;
+  if (!ripperMode) payload.leadByte = kVoiceLeadByte;
   const std::int64_t neededEnd = payload.sourceOffset + payload.copyCount;
   if (payload.copyCount > 0 && neededEnd > archiveSize)
     throw entryPastEndOfFile(entryNumber, neededEnd, archiveSize);

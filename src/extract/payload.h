@@ -18,12 +18,18 @@ inline constexpr std::byte kVoiceLeadByte{0x52};  // 'R'
 // An entry's output, checked against the archive: an optional lead byte, then
 // copyCount archive bytes from sourceOffset. The bytes are copied when the
 // file is saved, in bounded pieces, so memory does not grow with the entry.
+//
+// An entry of type 1 or 2 that is unpacked instead: the packed stream is the
+// copyCount bytes from sourceOffset, its originalSize bytes are written, and
+// the lead byte replaces the first of them.
 struct EntryPayload {
   std::optional<std::byte> leadByte;
   std::int64_t sourceOffset = 0;
   std::int64_t copyCount = 0;
+  std::uint16_t packedType = 0;  // 1 or 2 when unpacked
+  std::int64_t originalSize = 0;
 
-  std::int64_t size() const noexcept { return (leadByte ? 1 : 0) + copyCount; }
+  bool unpacked() const noexcept { return packedType != 0; }
 };
 
 // Checks the entry against the archive before anything is reserved or
@@ -38,5 +44,11 @@ EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::i
 // it: for a caller that reads the bytes through the file on its own.
 EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
                                std::int32_t storedSize, bool ripperMode, std::int64_t entryNumber);
+
+// The same for an entry that is unpacked when unpack is set and its type is 1
+// or 2; a voice entry is then empty when its original size is 0.
+EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
+                               const EntryHeader& header, bool ripperMode, bool unpack,
+                               std::int64_t entryNumber);
 
 }  // namespace zandrop

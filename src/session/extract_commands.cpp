@@ -94,7 +94,7 @@ void WindowSession::writeSelectedRows(
   EntryRun run(archive, std::move(steps));
   RowOutcome outcome = forEachSelectedRow("Extracting file: ", 0, {},
                                           [&](std::uint32_t row, const ListedEntry& entry) {
-                                            run.add({row, entry.offset, entry.header.storedSize});
+                                            run.add({row, entry.offset, entry.header});
                                           });
   run.finish();
   outcome.failed += runFailures.failed;

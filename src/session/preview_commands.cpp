@@ -40,7 +40,7 @@ void WindowSession::playSelected() {
         ExtractionTarget target = currentTarget(soundFolder.path());
         target.suffix = kVoiceSuffix;
         const std::string path =
-            extractEntryFile(archive, entry.offset, entry.header.storedSize, row, target);
+            extractEntryFile(archive, entry.offset, entry.header, row, target);
         const SoundStart started = view_.startSound(path);
         if (started == SoundStart::Playing)
           waitUntil([this] { return !view_.soundPlaying(); }, kSoundPollMs);

@@ -215,7 +215,7 @@ TEST(EntryRunTest, WritesWhatTheOneByOnePathWrites) {
       TableWalkSteps walk;
       walk.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
         try {
-          extractEntryFile(archive, offset, readEntryHeader(archive, offset).storedSize,
+          extractEntryFile(archive, offset, readEntryHeader(archive, offset),
                            static_cast<std::uint16_t>(slot + 1), single);
         } catch (const Failure&) {
           // An empty voice entry has no file on either path.

@@ -137,7 +137,7 @@ TEST(PayloadTest, ExtractEntryFileWritesThePayloadByMode) {
       const auto before = listFolder(out.path());
 
       try {
-        const auto path = extractEntryFile(archive, c.offset, c.storedSize, 7, target);
+        const auto path = extractEntryFile(archive, c.offset, EntryHeader{0, c.storedSize, 0}, 7, target);
         if (!c.output) {
           ADD_FAILURE() << "no failure";
           continue;
@@ -184,7 +184,7 @@ TEST(PayloadTest, PayloadsAroundTheReadWindowSizeComeOutWhole) {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
       SCOPED_TRACE((ripper ? "ripper, size " : "voice, size ") + std::to_string(sizes[i]));
       const ExtractionTarget target{ripper, out.folder(), archive.path(), ".bin"};
-      const auto path = extractEntryFile(archive, builder.entryOffset(i), sizes[i],
+      const auto path = extractEntryFile(archive, builder.entryOffset(i), EntryHeader{0, sizes[i], 0},
                                          static_cast<std::uint16_t>(i), target);
       const std::string expected = ripper ? payloads[i] : "R" + payloads[i].substr(1);
       EXPECT_TRUE(readFile(path) == expected) << "output bytes differ";
