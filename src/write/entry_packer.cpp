@@ -11,6 +11,13 @@ namespace zandrop {
 
 namespace {
 
+// Each thread keeps one search: its tables are large to set up and need no
+// clearing between inputs, which matters when many small entries are packed.
+MatchSearch& threadSearch() {
+  thread_local MatchSearch search;
+  return search;
+}
+
 std::int64_t bytesOfBits(std::uint64_t bits) { return static_cast<std::int64_t>((bits + 7) / 8); }
 
 // Visits the blocks of size bytes. each gets the block's bytes preceded by up
@@ -46,7 +53,7 @@ void forEachBlock(const PackInput& read, std::int64_t size, EachBlock each) {
 }  // namespace
 
 std::vector<std::byte> packBytes(std::span<const std::byte> data, std::uint16_t type) {
-  MatchSearch matches;
+  MatchSearch& matches = threadSearch();
   BlockParse parse;
   PackedStreamWriter out(type);
   forEachBlock(data, [&](std::span<const std::byte> window, std::size_t start, bool last) {
@@ -58,7 +65,7 @@ std::vector<std::byte> packBytes(std::span<const std::byte> data, std::uint16_t 
 }
 
 SmallestForm packSmallest(std::span<const std::byte> data) {
-  MatchSearch matches;
+  MatchSearch& matches = threadSearch();
   BlockParse parse;
   PackedStreamWriter type1(1);
   PackedStreamWriter type2(2);
@@ -78,7 +85,7 @@ SmallestForm packSmallest(std::span<const std::byte> data) {
 }
 
 PackedSizes packedSizes(const PackInput& read, std::int64_t size) {
-  MatchSearch matches;
+  MatchSearch& matches = threadSearch();
   BlockParse parse;
   std::uint64_t bits1 = 0;
   std::uint64_t bits2 = 0;
@@ -92,7 +99,7 @@ PackedSizes packedSizes(const PackInput& read, std::int64_t size) {
 
 void packInput(const PackInput& read, std::int64_t size, std::uint16_t type,
                const PackOutput& write) {
-  MatchSearch matches;
+  MatchSearch& matches = threadSearch();
   BlockParse parse;
   PackedStreamWriter out(type);
   forEachBlock(read, size, [&](std::span<const std::byte> window, std::size_t start, bool last) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "archive/packed_format.h"
 
@@ -46,10 +47,10 @@ std::size_t runLength(const std::byte* a, const std::byte* b, std::size_t from, 
 
 }  // namespace
 
-MatchSearch::MatchSearch() : newestPair_(kPairs) {
+MatchSearch::MatchSearch() : newestPair_(kPairs, kNone) {
   for (std::size_t i = 0; i < chains_.size(); ++i) {
     chains_[i].keyLength = kKeyLengths[i];
-    chains_[i].newest.resize(std::size_t{1} << kHashBits);
+    chains_[i].newest.assign(std::size_t{1} << kHashBits, kNone);
   }
 }
 
@@ -58,20 +59,19 @@ MatchSearch::MatchSearch() : newestPair_(kPairs) {
 std::size_t MatchSearch::longestFrom(const Chains& chains, std::size_t pos, std::size_t limit,
                                      std::size_t& best, std::size_t& bestDistance) const {
   const std::byte* here = bytes_ + pos;
-  const std::size_t oldest = pos > kPackedWindow ? pos - kPackedWindow : 0;
+  const std::int64_t oldest = oldestCandidate(pos);
   const std::uint32_t key =
       pos + 8 <= size_ ? hashAt(here, chains.keyLength) : hashNearEnd(here, chains.keyLength);
-  for (std::int32_t candidate = chains.newest[key];
-       candidate != kNone && static_cast<std::size_t>(candidate) >= oldest;
+  for (std::int64_t candidate = chains.newest[key]; candidate >= oldest;
        candidate = chains.previous[static_cast<std::size_t>(candidate) & kWindowMask]) {
-    const std::byte* there = bytes_ + candidate;
+    const std::byte* there = bytes_ + (candidate - origin_);
     // A run longer than the best so far must also match at the best's
     // length: one compare rules most candidates out.
     if (there[best] != here[best]) continue;
     const std::size_t length = runLength(there, here, 0, limit);
     if (length > best) {
       best = length;
-      bestDistance = pos - static_cast<std::size_t>(candidate);
+      bestDistance = static_cast<std::size_t>(origin_ + static_cast<std::int64_t>(pos) - candidate);
       if (best == limit) break;
     }
   }
@@ -85,17 +85,26 @@ void MatchSearch::search(std::span<const std::byte> data, std::size_t blockStart
   lengths_.assign(blockSize, 0);
   distances_.assign(blockSize, 0);
   if (blockSize == 0) return;
-  std::ranges::fill(newestPair_, kNone);
-  for (Chains& chains : chains_) std::ranges::fill(chains.newest, kNone);
+  // Positions are kept as counted over every search so far: those of earlier
+  // searches are all before this one's first byte, out of its window, and the
+  // tables need no clearing but when the count would overflow.
+  origin_ = nextOrigin_;
+  if (origin_ + static_cast<std::int64_t>(size_) >= std::numeric_limits<std::int32_t>::max()) {
+    std::ranges::fill(newestPair_, kNone);
+    for (Chains& chains : chains_) std::ranges::fill(chains.newest, kNone);
+    origin_ = 0;
+  }
+  nextOrigin_ = origin_ + static_cast<std::int64_t>(size_);
 
   const auto insert = [&](std::size_t pos) {
-    newestPair_[pairAt(bytes_ + pos)] = static_cast<std::int32_t>(pos);
+    const auto counted = static_cast<std::int32_t>(origin_ + static_cast<std::int64_t>(pos));
+    newestPair_[pairAt(bytes_ + pos)] = counted;
     for (Chains& chains : chains_) {
       if (pos + chains.keyLength > size_) continue;
       const std::uint32_t key = pos + 8 <= size_ ? hashAt(bytes_ + pos, chains.keyLength)
                                                  : hashNearEnd(bytes_ + pos, chains.keyLength);
-      chains.previous[pos & kWindowMask] = chains.newest[key];
-      chains.newest[key] = static_cast<std::int32_t>(pos);
+      chains.previous[static_cast<std::size_t>(counted) & kWindowMask] = chains.newest[key];
+      chains.newest[key] = counted;
     }
   };
   for (std::size_t pos = 0; pos < blockStart; ++pos) insert(pos);
@@ -121,10 +130,10 @@ void MatchSearch::search(std::span<const std::byte> data, std::size_t blockStart
       longestFrom(*chains, pos, limit, best, bestDistance);
     }
     if (best < 2) {
-      const std::int32_t pair = newestPair_[pairAt(here)];
-      if (pair != kNone && pos - static_cast<std::size_t>(pair) <= kPackedWindow) {
+      const std::int64_t pair = newestPair_[pairAt(here)];
+      if (pair >= oldestCandidate(pos)) {
         best = 2;
-        bestDistance = pos - static_cast<std::size_t>(pair);
+        bestDistance = static_cast<std::size_t>(origin_ + static_cast<std::int64_t>(pos) - pair);
       }
     }
     lengths_[pos - blockStart] = static_cast<std::uint8_t>(best);

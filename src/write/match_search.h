@@ -39,8 +39,17 @@ class MatchSearch {
   std::size_t longestFrom(const Chains& chains, std::size_t pos, std::size_t limit,
                           std::size_t& best, std::size_t& bestDistance) const;
 
+  // The earliest counted position a run at pos may start at.
+  std::int64_t oldestCandidate(std::size_t pos) const {
+    const auto counted = origin_ + static_cast<std::int64_t>(pos);
+    return counted - origin_ > kWindow ? counted - kWindow : origin_;
+  }
+
+  static constexpr std::int64_t kWindow = 4096;  // kPackedWindow, which this header does not see
   const std::byte* bytes_ = nullptr;
   std::size_t size_ = 0;
+  std::int64_t origin_ = 0;               // the count of this search's first byte
+  std::int64_t nextOrigin_ = 0;           // the count the next search starts at
   std::vector<std::int32_t> newestPair_;  // per pair of bytes: the latest position it starts at
   // Chains by key length, shortest first: a run longer than the best so far
   // is looked for in the chain of the longest key it must share.
