@@ -2,9 +2,10 @@
 # Sets everything up, builds, and runs the whole test suite twice: once on
 # the normal build and once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # runs the core's and the command line's tests under ThreadSanitizer; then
-# fuzzes the archive reader for a minute; last, cross-builds the core, the
-# window's session and both programs for 64-bit Windows, runs their tests
-# under Wine, packages the programs and tests their installer.
+# fuzzes the archive reader and the packed-stream codec for a minute each;
+# last, cross-builds the core, the window's session and both programs for
+# 64-bit Windows, runs their tests under Wine, packages the programs and tests
+# their installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -25,10 +26,11 @@ cmake --build build-tsan --target core_tests cli_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/core_tests --gtest_brief=1
 TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/cli_tests --gtest_brief=1
 
-# The archive reader against a minute of generated hostile input.
+# The archive reader and the packed-stream codec, each against a minute of
+# generated hostile input.
 fuzz_log=$(mktemp)
 FUZZ_SECONDS=60 scripts/fuzz.sh >"$fuzz_log" 2>&1 || { tail -n 60 "$fuzz_log"; exit 1; }
-tail -n 1 "$fuzz_log"
+grep '^fuzz.sh: ' "$fuzz_log"
 rm -f "$fuzz_log"
 
 # zandrop.exe, zandrop-cli, the core and the window's session for 64-bit
