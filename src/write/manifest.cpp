@@ -107,6 +107,7 @@ void writeManifest(const Manifest& manifest, const std::string& path) {
   OutputFile out(path);
   std::string text = "{\"archive\": " + quoted(manifest.archive) + ", \"mode\": \"" +
                      (manifest.ripperMode ? "ripper" : "voice") + "\", ";
+  if (manifest.unpacked) text += "\"unpacked\": true, ";
   if (manifest.tableSlots)
     text += "\"table_slots\": " + std::to_string(*manifest.tableSlots) + ", ";
   text += "\"entries\": [";

@@ -69,6 +69,8 @@ struct Manifest {
   std::vector<ManifestEntry> entries;
   // The layout's table size in slots; none for a plain manifest.
   std::optional<std::uint32_t> tableSlots = std::nullopt;
+  // The files of type 1 and 2 entries hold their unpacked bytes.
+  bool unpacked = false;
 };
 
 // What a manifest says of a row just extracted to path: its slot (for a
@@ -87,7 +89,7 @@ void checkManifestName(const std::string& name);
 void writeManifest(const Manifest& manifest, const std::string& path);
 
 // Reads and checks a manifest: it must be JSON with "mode" and "entries", no
-// key other than those above, lead_byte only in voice mode. In a plain
+// key other than those above, lead_byte only in voice mode, "unpacked" true or false. In a plain
 // manifest each entry is an object with "slot" and "file", slots strictly
 // increasing. In a layout manifest each entry is one of the three items,
 // every slot is an entry slot of the table and is given once. Throws a
