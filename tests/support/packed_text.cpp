@@ -39,8 +39,8 @@ std::string literalStream(const std::string& data) {
 }
 
 std::string wordText(std::size_t size, unsigned seed) {
-  static const char* const kWords[] = {"sun ", "island ", "voice ", "of ", "the ", "walks\n",
-                                       "a ",   "harbour ", "lighthouse ", "storm "};
+  static const char* const kWords[] = {"sun ",    "island ", "voice ",   "of ",         "the ",
+                                       "walks\n", "a ",      "harbour ", "lighthouse ", "storm "};
   std::mt19937 random(seed);
   std::string text;
   while (text.size() < size) text += kWords[random() % std::size(kWords)];

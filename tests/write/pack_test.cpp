@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "write/entry_packer.h"
-
 #include <span>
 
 #include "base/failure.h"
 #include "support/archive_builder.h"
 #include "support/packed_text.h"
 #include "support/temp_dir.h"
+#include "write/entry_packer.h"
 
 namespace zandrop::test {
 namespace {
@@ -136,11 +135,11 @@ TEST(PackTest, SmallestFormFilesGoIntoSlotsInOrder) {
   TempDir dir;
   std::vector<std::string> contents = {
       "",
-      "xyz",                                        // shorter than any stream: type 0
-      std::string(4000, '\0'),                      // long copies
-      wordText(5000),                               //
-      wordText(kPackBlockSize * 2 + 1000, 2),       // larger than a block, packed
-      pattern(kPackBlockSize + 10),                 // larger than a block, as it is
+      "xyz",                                   // shorter than any stream: type 0
+      std::string(4000, '\0'),                 // long copies
+      wordText(5000),                          //
+      wordText(kPackBlockSize * 2 + 1000, 2),  // larger than a block, packed
+      pattern(kPackBlockSize + 10),            // larger than a block, as it is
   };
   for (unsigned i = 0; i < 12; ++i) contents.push_back(wordText(300 + 97 * i, 10 + i));
   std::vector<std::string> files;
@@ -185,8 +184,8 @@ TEST(PackTest, AFailedSmallestFormPackLeavesTheOutputAlone) {
     ADD_FAILURE() << "packed";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.kind(), FailureKind::InputFailed);
-    EXPECT_TRUE(std::string(failure.what()).starts_with("Cannot open file " + dir.folder() +
-                                                        "missing"))
+    EXPECT_TRUE(
+        std::string(failure.what()).starts_with("Cannot open file " + dir.folder() + "missing"))
         << failure.what();
   }
   EXPECT_EQ(readFile(output), "the old archive");
@@ -219,7 +218,8 @@ TEST(PackTest, AnUnpackedManifestPacksItsPackedEntriesAgain) {
   dir.write("raw.wav", "RIFFdataWAVE");
   Manifest voice{"x",
                  false,
-                 {{0, 1, 5, 3, "one.wav", 0x58}, {1, 2, {}, {}, "two.wav", 0x57},
+                 {{0, 1, 5, 3, "one.wav", 0x58},
+                  {1, 2, {}, {}, "two.wav", 0x57},
                   {3, 0, 12, 12, "raw.wav", 0x56}}};
   voice.unpacked = true;
   packManifest(dir.folder() + "voice", voice, dir.folder());
