@@ -56,9 +56,10 @@ struct UnpackedComparison {
 
 // Unpacks the entry's stream from the archive piece by piece, comparing it
 // with file (from byte skipped on) only while they are the same size, and
-// stops as soon as they differ.
+// stops as soon as they differ. stopRequested is asked before each piece.
 UnpackedComparison compareUnpacked(const platform::File& archive, const ListedEntry& entry,
-                                   const InputFile& file, std::int64_t skipped) {
+                                   const InputFile& file, std::int64_t skipped,
+                                   const StopRequest& stopRequested) {
   struct Differs {};
   UnpackedComparison result;
   result.same = file.size() == entry.header.originalSize;
@@ -71,6 +72,7 @@ UnpackedComparison compareUnpacked(const platform::File& archive, const ListedEn
     unpackStream(
         entry.header.entryType, entry.header.originalSize,
         [&](std::span<std::byte> out) {
+          checkStop(stopRequested);
           const auto want =
               static_cast<std::size_t>(std::min<std::int64_t>(streamSize - read, std::ssize(out)));
           const platform::IoResult got = archive.readAt(streamStart + read, out.first(want));
@@ -256,7 +258,7 @@ class Replacement {
     const bool damaged = !entry.hidden() && placed.damaged;
     const InputFile file(path);
     const UnpackedComparison unpacked =
-        compareUnpacked(archive_.file(), entry, file, ripperMode_ ? 0 : 1);
+        compareUnpacked(archive_.file(), entry, file, ripperMode_ ? 0 : 1, stopRequested);
     if (!ripperMode_ && !unpacked.firstByte) {
       if (unpacked.damage) throw unreadableEntry(row, entry, *unpacked.damage);
       throw Failure(FailureKind::EmptyEntry,
