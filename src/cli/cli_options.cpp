@@ -81,6 +81,8 @@ void takePackArguments(const std::vector<std::string>& positional, CliOptions& o
     throw UsageError("pack needs the files to put in the archive, or --manifest MANIFEST");
   if (!options.files.empty() && options.manifestPath)
     throw UsageError("pack takes either files or --manifest MANIFEST, not both");
+  if (options.compress && options.manifestPath)
+    throw UsageError("pack --compress takes files, not --manifest MANIFEST");
 }
 
 // replace takes its files in "--row N FILE" pairs, so a second positional
@@ -157,11 +159,13 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
 
   CLI::App* pack = app.add_subcommand("pack");
   pack->add_option("--manifest", options.manifestPath);
+  pack->add_flag("--compress", options.compress);
   pack->add_option("archive", positional);
 
   CLI::App* replace = app.add_subcommand("replace");
   replace->add_option("--row", rowFiles)->allow_extra_args(false);
   replace->add_option("--mode", mode);
+  replace->add_flag("--compress", options.compress);
   replace->add_option("archive", positional);
 
   SplitArguments split = splitArguments(args);
@@ -213,9 +217,10 @@ std::string usageText() {
   zandrop-cli list [--json] ARCHIVE
   zandrop-cli extract ARCHIVE [-o DIR] [--mode voice|ripper] [--ext EXT] [--rows LIST]
                       [--manifest] [--unpack]
-  zandrop-cli pack OUTPUT FILE...
+  zandrop-cli pack OUTPUT FILE... [--compress]
   zandrop-cli pack OUTPUT --manifest MANIFEST
   zandrop-cli replace ARCHIVE --row N FILE [--row N FILE]... [--mode voice|ripper]
+                      [--compress]
   zandrop-cli --help | --version
 
 list      One row per entry: ID, slot, offset, stored size, original size, type.
@@ -244,7 +249,9 @@ extract   Writes entries into DIR (default: the current folder; it must exist) a
           an entry whose packed bytes do not give them fails, and leaves no file.
 pack      Writes the archive OUTPUT: FILE i becomes the entry at slot i, its bytes
           unchanged, type 0, in the plain layout (the table, then the entries in
-          slot order with nothing between them). With --manifest, writes what a
+          slot order with nothing between them). --compress stores each file in its
+          smallest form: packed as type 1 or 2 (original size = the file's size)
+          when that is smaller, else as it is, type 0. With --manifest, writes what a
           manifest of extract describes, each file read relative to the
           manifest's folder: an unchanged folder gives the archive back byte for
           byte; an edited file changes its own entry only. In voice mode each new
@@ -257,6 +264,9 @@ replace   Writes ARCHIVE anew with row N's stored bytes replaced by FILE's (type
           with others, added at the end. A FILE that holds the row's bytes changes
           nothing. In voice mode a new FILE must be a WAV file and keeps the row's
           first stored byte. The mode follows the archive's name, as in extract.
+          With --compress a row of type 1 or 2 keeps its type: FILE is packed again
+          (in voice mode with the row's first unpacked byte in place of its own),
+          and a FILE that holds the row's unpacked bytes changes nothing.
 Written archives are written beside their final name and renamed into place only
 when complete.
 

@@ -27,6 +27,7 @@ struct CliOptions {
   std::optional<std::string> manifestPath;         // pack
   std::vector<std::string> files;                  // pack
   RowReplacements replacements;                    // replace
+  bool compress = false;                           // pack of files, replace
 };
 
 // A command line that cannot be carried out as written.

@@ -70,7 +70,8 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target, Manifest
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
       const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
                             readEntryHeader(archive, entry.offset), entry.number.hiddenIndex};
-      written.emplace(entry.number, describeExtractedEntry(archive, row, path, target.ripperMode));
+      written.emplace(entry.number,
+                      describeExtractedEntry(archive, row, path, target.ripperMode, target.unpack));
     };
   try {
     extractAll(archive, std::move(runSteps));
@@ -116,8 +117,8 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   };
   if (manifest)
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
-      manifest->entries.push_back(
-          describeExtractedEntry(archive, listed[entry.number.number], path, target.ripperMode));
+      manifest->entries.push_back(describeExtractedEntry(archive, listed[entry.number.number], path,
+                                                         target.ripperMode, target.unpack));
     };
   runSteps.failed = [&](const RunEntry& entry, const Failure& failure) {
     progress.clear();
@@ -141,12 +142,6 @@ int runExtract(const CliOptions& options) {
     reportError("output folder " + options.outputFolder + " does not exist");
     return kExitUsage;
   }
-  // Until pack can pack unpacked files again, a manifest would describe
-  // original bytes as stored ones.
-  if (options.unpack && options.writeManifest) {
-    reportError("--unpack and --manifest cannot be used together yet");
-    return kExitUsage;
-  }
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
   // Voice mode always writes .wav files; an --ext that would be ignored
   // silently is pointed out, and the run goes on as asked.
@@ -158,6 +153,7 @@ int runExtract(const CliOptions& options) {
                                 options.archivePath, modeSuffix(ripperMode, options.extension),
                                 options.unpack};
   Manifest manifest{platform::archiveFileName(options.archivePath), ripperMode, {}};
+  manifest.unpacked = options.unpack;
   Manifest* written = options.writeManifest ? &manifest : nullptr;
   int status = kExitSuccess;
   try {

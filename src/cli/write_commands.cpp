@@ -20,7 +20,10 @@ int reportFailure(const Failure& failure) {
 int runPack(const CliOptions& options) {
   try {
     if (!options.manifestPath) {
-      packFiles(options.archivePath, options.files, interruptRequested);
+      if (options.compress)
+        packFilesSmallest(options.archivePath, options.files, interruptRequested);
+      else
+        packFiles(options.archivePath, options.files, interruptRequested);
       return kExitSuccess;
     }
     Manifest manifest;
@@ -41,7 +44,8 @@ int runPack(const CliOptions& options) {
 int runReplace(const CliOptions& options) {
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
   try {
-    replaceRows(options.archivePath, options.replacements, ripperMode, interruptRequested);
+    replaceRows(options.archivePath, options.replacements, ripperMode, interruptRequested,
+                options.compress);
   } catch (const Failure& failure) {
     return reportFailure(failure);
   }

@@ -68,15 +68,44 @@ void LayoutWriter::addEntry(EntryHeader header, const StoredBytes& bytes) {
   copyPendingBytes();
 
   header.storedSize = static_cast<std::int32_t>(bytes.size);
+  const bool replaceFirst = bytes.firstByte && bytes.size > 0;
+  appendHeader(header, replaceFirst ? bytes.firstByte : std::nullopt);
+  const int skipped = replaceFirst ? 1 : 0;
+  if (bytes.size > skipped) copy(*bytes.file, bytes.offset + skipped, bytes.size - skipped);
+}
+
+void LayoutWriter::addEntry(EntryHeader header, std::span<const std::byte> stored) {
+  grow(kEntryHeaderSize + static_cast<std::int64_t>(stored.size()));
+  copyPendingBytes();
+  header.storedSize = static_cast<std::int32_t>(stored.size());
+  appendHeader(header, std::nullopt);
+  appendAll(stored);
+}
+
+void LayoutWriter::addProducedEntry(EntryHeader header,
+                                    const std::function<void(const StoredPiece&)>& produce) {
+  if (header.storedSize < 0) throw std::invalid_argument("LayoutWriter: negative size");
+  grow(kEntryHeaderSize + header.storedSize);
+  copyPendingBytes();
+  appendHeader(header, std::nullopt);
+  std::int64_t made = 0;
+  produce([&](std::span<const std::byte> piece) {
+    made += static_cast<std::int64_t>(piece.size());
+    // Checked before the piece is written: the archive never holds more
+    // than the header says.
+    if (made > header.storedSize) throw streamReadError();
+    appendAll(piece);
+  });
+  if (made != header.storedSize) throw streamReadError();
+}
+
+void LayoutWriter::appendHeader(const EntryHeader& header, std::optional<std::byte> firstByte) {
   std::byte head[kEntryHeaderSize + 1];
   putLe(head, static_cast<std::uint32_t>(header.originalSize), 4);
   putLe(head + 4, static_cast<std::uint32_t>(header.storedSize), 4);
   putLe(head + 8, header.entryType, 2);
-  const bool replaceFirst = bytes.firstByte && bytes.size > 0;
-  if (replaceFirst) head[kEntryHeaderSize] = *bytes.firstByte;
-  append(std::span(head, kEntryHeaderSize + (replaceFirst ? 1 : 0)));
-  const int skipped = replaceFirst ? 1 : 0;
-  if (bytes.size > skipped) copy(*bytes.file, bytes.offset + skipped, bytes.size - skipped);
+  if (firstByte) head[kEntryHeaderSize] = *firstByte;
+  append(std::span(head, kEntryHeaderSize + (firstByte ? 1 : 0)));
 }
 
 void LayoutWriter::addBytes(const platform::File& file, std::int64_t offset, std::int64_t size) {
@@ -94,6 +123,10 @@ void LayoutWriter::addBytes(const platform::File& file, std::int64_t offset, std
 void LayoutWriter::addBytes(std::span<const std::byte> bytes) {
   grow(static_cast<std::int64_t>(bytes.size()));
   copyPendingBytes();
+  appendAll(bytes);
+}
+
+void LayoutWriter::appendAll(std::span<const std::byte> bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t step = std::min(bytes.size() - done, buffer_.size());
     append(bytes.subspan(done, step));

@@ -67,6 +67,14 @@ class LayoutWriter {
   void pointSlotsHere(std::span<const std::uint16_t> slots);
   // An entry: header then bytes; header.storedSize is taken from bytes.size.
   void addEntry(EntryHeader header, const StoredBytes& bytes);
+  // An entry whose stored bytes are in memory; header.storedSize is taken
+  // from stored.size().
+  void addEntry(EntryHeader header, std::span<const std::byte> stored);
+  // An entry of header.storedSize stored bytes that produce makes piece by
+  // piece, handing each piece, in order, to the function it is given. Throws
+  // "Stream read error" when produce makes more or fewer bytes.
+  using StoredPiece = std::function<void(std::span<const std::byte> piece)>;
+  void addProducedEntry(EntryHeader header, const std::function<void(const StoredPiece&)>& produce);
   // size bytes of file from offset on, as they are. Runs that follow each
   // other in one file are copied together, so file must stay open until the
   // next step, copyPendingBytes() or finish().
@@ -93,6 +101,9 @@ class LayoutWriter {
   };
 
   void grow(std::int64_t size);
+  void appendHeader(const EntryHeader& header, std::optional<std::byte> firstByte);
+  // Appends bytes of any length through the buffer.
+  void appendAll(std::span<const std::byte> bytes);
   void copy(const platform::File& file, std::int64_t offset, std::int64_t size);
   void append(std::span<const std::byte> bytes);
   void flush();

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "archive/layout.h"
+#include "archive/packed_format.h"
 #include "base/failure.h"
 #include "platform/output_file.h"
 #include "platform/path.h"
@@ -72,7 +73,7 @@ void appendEntry(std::string& out, const ManifestEntry& entry) {
 }  // namespace
 
 ManifestEntry describeExtractedEntry(Archive& archive, const ListedEntry& row,
-                                     const std::string& path, bool ripperMode) {
+                                     const std::string& path, bool ripperMode, bool unpacked) {
   ManifestEntry entry;
   entry.slot = row.slot;
   entry.item = row.hidden() ? ManifestItem::HiddenEntry : ManifestItem::TableEntry;
@@ -81,9 +82,12 @@ ManifestEntry describeExtractedEntry(Archive& archive, const ListedEntry& row,
   entry.storedSize = row.header.storedSize;
   entry.file = platform::archiveFileName(path);
   if (!ripperMode) {
-    std::byte first[1] = {};
+    // The first original byte, which "R" replaced. A packed stream that was
+    // just unpacked starts with a flag byte and the first byte as it is.
+    const bool packed = unpacked && isPackedType(row.header.entryType);
+    std::byte first[2] = {};
     archive.readAt(row.offset + kEntryHeaderSize, first);  // there: the entry was just extracted
-    entry.leadByte = std::to_integer<std::uint8_t>(first[0]);
+    entry.leadByte = std::to_integer<std::uint8_t>(first[packed ? 1 : 0]);
   }
   const InputFile written(path);
   entry.xxh3 = hashFileBytes(written.file(), written.size());
@@ -107,6 +111,7 @@ void writeManifest(const Manifest& manifest, const std::string& path) {
   OutputFile out(path);
   std::string text = "{\"archive\": " + quoted(manifest.archive) + ", \"mode\": \"" +
                      (manifest.ripperMode ? "ripper" : "voice") + "\", ";
+  if (manifest.unpacked) text += "\"unpacked\": true, ";
   if (manifest.tableSlots)
     text += "\"table_slots\": " + std::to_string(*manifest.tableSlots) + ", ";
   text += "\"entries\": [";

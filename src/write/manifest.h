@@ -69,13 +69,16 @@ struct Manifest {
   std::vector<ManifestEntry> entries;
   // The layout's table size in slots; none for a plain manifest.
   std::optional<std::uint32_t> tableSlots = std::nullopt;
+  // The files of type 1 and 2 entries hold their unpacked bytes.
+  bool unpacked = false;
 };
 
 // What a manifest says of a row just extracted to path: its slot (for a
 // hidden row, the slot of the entry it follows) and header, the file's name,
 // its hash and, in voice mode, the stored byte that "R" took the place of.
 ManifestEntry describeExtractedEntry(Archive& archive, const ListedEntry& row,
-                                     const std::string& path, bool ripperMode);
+                                     const std::string& path, bool ripperMode,
+                                     bool unpacked = false);
 
 // The manifest's file name for an archive: its whole file name and ".json".
 std::string manifestFileName(const std::string& archivePath);
@@ -87,7 +90,7 @@ void checkManifestName(const std::string& name);
 void writeManifest(const Manifest& manifest, const std::string& path);
 
 // Reads and checks a manifest: it must be JSON with "mode" and "entries", no
-// key other than those above, lead_byte only in voice mode. In a plain
+// key other than those above, lead_byte only in voice mode, "unpacked" true or false. In a plain
 // manifest each entry is an object with "slot" and "file", slots strictly
 // increasing. In a layout manifest each entry is one of the three items,
 // every slot is an entry slot of the table and is given once. Throws a

@@ -27,7 +27,8 @@ using Json = nlohmann::json;
 // The keys a manifest may hold, at the top, in each entry and in each slot an
 // entry is shared with; any other key is refused, so that a mistyped one
 // cannot change an archive unnoticed.
-constexpr std::array<std::string_view, 4> kTopKeys = {"archive", "mode", "table_slots", "entries"};
+constexpr std::array<std::string_view, 5> kTopKeys = {"archive", "mode", "table_slots", "unpacked",
+                                                      "entries"};
 constexpr std::array<std::string_view, 11> kEntryKeys = {
     "slot", "hidden_after_slot", "type",  "original_size", "stored_size", "file", "lead_byte",
     "xxh3", "shared_with",       "bytes", "bytes_file"};
@@ -276,6 +277,11 @@ Manifest parseManifest(const std::string& text) {
   if (const JsonValue* archive = top.find("archive"); archive && archive->isText())
     manifest.archive = archive->text;
   manifest.tableSlots = readNumber<std::uint32_t>(top, "table_slots", 1, kSlotLimit, "manifest");
+  if (const JsonValue* unpacked = top.find("unpacked")) {
+    if (unpacked->kind != JsonValue::Kind::Boolean)
+      throw std::invalid_argument("\"unpacked\" must be true or false");
+    manifest.unpacked = unpacked->counted != 0;
+  }
 
   if (manifest.tableSlots)
     checkLayoutEntries(manifest);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "archive/packed_format.h"
 #include "base/failure.h"
 #include "extract/entry_name.h"
 #include "extract/leftovers.h"
@@ -13,6 +14,7 @@
 #include "write/content_hash.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
+#include "write/packed_file.h"
 
 namespace zandrop {
 
@@ -35,8 +37,8 @@ EntryHeader packedHeader(const ManifestEntry& entry, std::int64_t fileSize) {
 // The files a manifest names, read relative to its folder.
 class ManifestFiles {
  public:
-  ManifestFiles(const Manifest& manifest, std::string folder)
-      : manifest_(manifest), folder_(std::move(folder)) {}
+  ManifestFiles(const Manifest& manifest, std::string folder, const StopRequest& stopRequested)
+      : manifest_(manifest), folder_(std::move(folder)), stopRequested_(stopRequested) {}
 
   std::unique_ptr<InputFile> open(const std::string& name) const {
     return std::make_unique<InputFile>(platform::isAbsolutePath(name) ? name : folder_ + name);
@@ -55,7 +57,13 @@ class ManifestFiles {
         throw notAWavFile(file.path());
       if (entry.leadByte) firstByte = static_cast<std::byte>(*entry.leadByte);
     }
-    writer.addEntry(packedHeader(entry, file.size()), file.bytes(firstByte));
+    // The file of an unpacked entry holds its original bytes: the folder
+    // has no stored bytes to keep, so it is packed again even when unchanged.
+    const std::uint16_t type = entry.type.value_or(0);
+    if (manifest_.unpacked && isPackedType(type))
+      addPackedFile(writer, file, type, firstByte, stopRequested_);
+    else
+      writer.addEntry(packedHeader(entry, file.size()), file.bytes(firstByte));
   }
 
   static std::uint64_t hashOf(const InputFile& file) {
@@ -65,6 +73,7 @@ class ManifestFiles {
  private:
   const Manifest& manifest_;
   std::string folder_;
+  const StopRequest& stopRequested_;
 };
 
 // A slot whose file no longer holds its shared entry's bytes: it gets an
@@ -169,7 +178,7 @@ void packManifest(const std::string& outputPath, const Manifest& manifest,
                   const std::string& folder, const StopRequest& stopRequested) {
   removeLeftovers(platform::folderOfPath(outputPath));
   OutputFile out(outputPath);
-  const ManifestFiles files(manifest, folder);
+  const ManifestFiles files(manifest, folder, stopRequested);
   if (manifest.tableSlots) {
     LayoutWriter writer(out, TableSlots{*manifest.tableSlots});
     writer.stopWhen(stopRequested);

@@ -22,12 +22,23 @@ void checkStop(const StopRequest& stopRequested);
 void packFiles(const std::string& outputPath, const std::vector<std::string>& files,
                const StopRequest& stopRequested = {});
 
+// As packFiles, each file stored in its smallest form (entry_packer.h):
+// type 1 or 2 when a stream is smaller than the file, else type 0 as it is;
+// original size = the file's size, stored size = the stream's. Files are
+// packed on several threads at once, a bounded number of them held at a
+// time; the entries are written in order as they become ready.
+void packFilesSmallest(const std::string& outputPath, const std::vector<std::string>& files,
+                       const StopRequest& stopRequested = {});
+
 // Writes the archive a manifest describes, each entry at its slot, its file
 // read relative to folder (which ends with "/"). In a voice manifest every
 // file must be a WAV file, and a lead_byte replaces its first byte. The type defaults to 0. The
 // original size is kept, except that a type 0 entry whose file size differs
 // from its listed stored size (an edited file), and an entry without one,
-// get the new stored size. Written as safely as packFiles.
+// get the new stored size. In a manifest of unpacked files (Manifest::unpacked)
+// an entry of type 1 or 2 is its file packed again in its type: original
+// size = the file's size, stored size = the stream's. Written as safely as
+// packFiles.
 void packManifest(const std::string& outputPath, const Manifest& manifest,
                   const std::string& folder, const StopRequest& stopRequested = {});
 

@@ -1,5 +1,6 @@
 #include "write/replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -7,6 +8,8 @@
 
 #include "archive/archive.h"
 #include "archive/archive_layout.h"
+#include "archive/packed_format.h"
+#include "archive/unpack.h"
 #include "base/failure.h"
 #include "extract/copy_range.h"
 #include "extract/leftovers.h"
@@ -15,6 +18,7 @@
 #include "platform/path.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
+#include "write/packed_file.h"
 #include "write/same_bytes.h"
 
 namespace zandrop {
@@ -36,7 +40,65 @@ struct RowChange {
   std::uint32_t row = 0;
   std::string path;
   Change change = Change::None;
+  // A row packed again: its type (0 for one that is not), its stream's
+  // size, and the first byte the file gets in voice mode.
+  std::uint16_t packedType = 0;
+  std::int64_t packedSize = 0;
+  std::optional<std::byte> firstByte;
 };
+
+// What a packed entry's stream gives compared with a file.
+struct UnpackedComparison {
+  bool same = false;
+  std::optional<std::byte> firstByte;  // the first unpacked byte, once made
+  std::optional<std::string> damage;   // why the stream gives no bytes back
+};
+
+// Unpacks the entry's stream from the archive piece by piece, comparing it
+// with file (from byte skipped on) only while they are the same size, and
+// stops as soon as they differ. stopRequested is asked before each piece.
+UnpackedComparison compareUnpacked(const platform::File& archive, const ListedEntry& entry,
+                                   const InputFile& file, std::int64_t skipped,
+                                   const StopRequest& stopRequested) {
+  struct Differs {};
+  UnpackedComparison result;
+  result.same = file.size() == entry.header.originalSize;
+  const std::int64_t streamStart = entry.offset + kEntryHeaderSize;
+  const std::int64_t streamSize = std::max<std::int32_t>(entry.header.storedSize, 0);
+  std::int64_t read = 0;
+  std::int64_t made = 0;
+  std::vector<std::byte> fileBytes;
+  try {
+    unpackStream(
+        entry.header.entryType, entry.header.originalSize,
+        [&](std::span<std::byte> out) {
+          checkStop(stopRequested);
+          const auto want =
+              static_cast<std::size_t>(std::min<std::int64_t>(streamSize - read, std::ssize(out)));
+          const platform::IoResult got = archive.readAt(streamStart + read, out.first(want));
+          read += static_cast<std::int64_t>(got.count);
+          return got.count;
+        },
+        [&](std::span<const std::byte> piece) {
+          if (made == 0 && !piece.empty()) result.firstByte = piece[0];
+          if (result.same) {
+            fileBytes.resize(piece.size());
+            const platform::IoResult got = file.file().readAt(made, fileBytes);
+            const auto from = static_cast<std::ptrdiff_t>(
+                std::clamp<std::int64_t>(skipped - made, 0, std::ssize(piece)));
+            result.same = got.count == piece.size() &&
+                          std::equal(piece.begin() + from, piece.end(), fileBytes.begin() + from);
+          }
+          made += std::ssize(piece);
+          if (!result.same && result.firstByte) throw Differs{};
+        });
+  } catch (const Differs&) {
+  } catch (const DamagedStream& damage) {
+    result.same = false;
+    result.damage = damage.what();
+  }
+  return result;
+}
 
 // Opens a replacement file and, in voice mode, checks that it is a WAV file.
 std::unique_ptr<InputFile> openReplacement(const std::string& path, bool ripperMode) {
@@ -74,8 +136,8 @@ class Replacement {
  public:
   // Checks the rows, each file, and that every entry the new archive keeps
   // can be read.
-  Replacement(Archive& archive, const ArchiveLayout& layout, bool ripperMode,
-              const RowReplacements& replacements)
+  Replacement(Archive& archive, const ArchiveLayout& layout, bool ripperMode, bool compress,
+              const RowReplacements& replacements, const StopRequest& stopRequested)
       : archive_(archive), layout_(layout), ripperMode_(ripperMode) {
     if (!replacements.empty() && replacements.rbegin()->first >= layout.rows.size())
       throw Failure(FailureKind::RowOutOfRange,
@@ -95,8 +157,11 @@ class Replacement {
     }
     changes_.reserve(replacements.size());
     for (const auto& [row, path] : replacements) {
-      const Change change = decide(row, layout.entries[entryOfRow[row]], path);
-      if (change != Change::None) changes_.push_back({row, path, change});
+      const PlacedEntry& placed = layout.entries[entryOfRow[row]];
+      RowChange change = compress && isPackedType(layout.rows[row].header.entryType)
+                             ? decidePacked(row, placed, path, stopRequested)
+                             : RowChange{row, path, decide(row, placed, path), 0, 0, std::nullopt};
+      if (change.change != Change::None) changes_.push_back(std::move(change));
     }
     changeOfRow_.assign(layout.rows.size(), nullptr);
     for (const RowChange& change : changes_) changeOfRow_[change.row] = &change;
@@ -120,7 +185,7 @@ class Replacement {
         if (!movesOut(row)) slots.push_back(layout.rows[row].slot);
       writer.pointSlotsHere(slots);
       if (const RowChange* change = rewrittenInPlace(entry))
-        writeNewEntry(writer, *change);
+        writeNewEntry(writer, *change, stopRequested);
       else
         writer.addBytes(old, entry.offset, entry.end - entry.offset);
       if (entry.hiddenCount == 0) writer.addBytes(old, entry.end, entry.gapEnd - entry.end);
@@ -128,7 +193,7 @@ class Replacement {
         const std::uint32_t row = entry.firstHiddenRow + k;
         const ListedEntry& hidden = layout.rows[row];
         if (changeOfRow_[row])
-          writeNewEntry(writer, *changeOfRow_[row]);
+          writeNewEntry(writer, *changeOfRow_[row], stopRequested);
         else
           writer.addBytes(old, hidden.offset, kEntryHeaderSize + hidden.header.storedSize);
       }
@@ -138,7 +203,7 @@ class Replacement {
       checkStop(stopRequested);
       const std::uint16_t slot = layout.rows[change.row].slot;
       writer.pointSlotsHere(std::span(&slot, 1));
-      writeNewEntry(writer, change);
+      writeNewEntry(writer, change, stopRequested);
     }
     writer.finish();
   }
@@ -168,15 +233,46 @@ class Replacement {
         sameBytes(file.file(), skipped, archive_.file(), entry.offset + kEntryHeaderSize + skipped,
                   storedSize - skipped))
       return Change::None;
+    return newFileChange(row, placed, file);
+  }
+
+  // The change a file that differs from the row's bytes makes.
+  Change newFileChange(std::uint32_t row, const PlacedEntry& placed, const InputFile& file) const {
+    const ListedEntry& entry = layout_.rows[row];
     if (!ripperMode_) file.checkIsWav();
     // A hidden entry is known only as part of a chain of entries of at least
     // one byte each: an empty one would hide itself and the rest of its chain.
     if (entry.hidden() && file.size() == 0)
       throw Failure(FailureKind::EmptyEntry,
-                    describeRow(row, entry) + ": " + path +
+                    describeRow(row, entry) + ": " + file.path() +
                         " is empty, and a hidden entry needs at least one byte to stay one");
     if (!entry.hidden() && placed.sharingCount > 1) return Change::OwnEntry;
     return Change::InPlace;
+  }
+
+  // A row of type 1 or 2 packed again: compared with the file by its
+  // unpacked bytes, which also give voice mode its first byte.
+  RowChange decidePacked(std::uint32_t row, const PlacedEntry& placed, const std::string& path,
+                         const StopRequest& stopRequested) const {
+    const ListedEntry& entry = layout_.rows[row];
+    const bool damaged = !entry.hidden() && placed.damaged;
+    const InputFile file(path);
+    const UnpackedComparison unpacked =
+        compareUnpacked(archive_.file(), entry, file, ripperMode_ ? 0 : 1, stopRequested);
+    if (!ripperMode_ && !unpacked.firstByte) {
+      if (unpacked.damage) throw unreadableEntry(row, entry, *unpacked.damage);
+      throw Failure(FailureKind::EmptyEntry,
+                    describeRow(row, entry) +
+                        " is empty: a voice entry needs its first unpacked byte, "
+                        "which the new WAV file keeps");
+    }
+    RowChange change{row, path, Change::None, 0, 0, std::nullopt};
+    if (!damaged && unpacked.same) return change;
+    change.change = newFileChange(row, placed, file);
+    change.packedType = entry.header.entryType;
+    if (!ripperMode_) change.firstByte = unpacked.firstByte;
+    change.packedSize = packedFileSize(file, change.packedType, change.firstByte, stopRequested);
+    return change;
   }
 
   bool movesOut(std::uint32_t row) const {
@@ -189,9 +285,15 @@ class Replacement {
     return change && change->change == Change::InPlace ? change : nullptr;
   }
 
-  void writeNewEntry(LayoutWriter& writer, const RowChange& change) const {
+  void writeNewEntry(LayoutWriter& writer, const RowChange& change,
+                     const StopRequest& stopRequested) const {
     const ListedEntry& entry = layout_.rows[change.row];
     const auto file = openReplacement(change.path, ripperMode_);
+    if (change.packedType != 0) {
+      addPackedFile(writer, *file, change.packedType, change.firstByte, change.packedSize,
+                    stopRequested);
+      return;
+    }
     std::optional<std::byte> firstByte;
     if (!ripperMode_) {
       std::byte first[1];
@@ -212,12 +314,12 @@ class Replacement {
 }  // namespace
 
 void replaceRows(const std::string& archivePath, const RowReplacements& replacements,
-                 bool ripperMode, const StopRequest& stopRequested) {
+                 bool ripperMode, const StopRequest& stopRequested, bool compress) {
   // The archive stays open, and locked, until the new one has replaced it.
   Archive archive = openArchive(archivePath);
   const ArchiveLayout layout = readLayout(archive, {stopRequested, {}});
   checkStop(stopRequested);
-  const Replacement replacement(archive, layout, ripperMode, replacements);
+  const Replacement replacement(archive, layout, ripperMode, compress, replacements, stopRequested);
 
   const std::string path = replacedFilePath(archivePath);
   removeLeftovers(platform::folderOfPath(path));

@@ -93,5 +93,36 @@ TEST_F(PackedEntriesTest, ADamagedEntryFailsAndLeavesNoFile) {
   EXPECT_EQ(readFile(out_.path() / "BAD.HQR_1.___"), kFirst);
 }
 
+// Unpacked with a manifest, then packed again: every entry keeps its type and
+// original size and holds the same bytes, its packed bytes made anew.
+TEST_F(PackedEntriesTest, AnUnpackedManifestPacksEachEntryAgainInItsType) {
+  for (const char* mode : {"ripper", "voice"}) {
+    SCOPED_TRACE(mode);
+    TempDir out;
+    const std::string archive = data_.write("GAME.HQR", packedArchive());
+    const CliResult extracted = runCli(
+        {"extract", archive, "-o", out.path().string(), "--mode", mode, "--unpack", "--manifest"},
+        scratch_);
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+    EXPECT_NE(readFile(out.path() / "GAME.HQR.json").find("\"unpacked\": true"), std::string::npos);
+    const std::string repacked = data_.folder() + "REPACKED.HQR";
+    const CliResult packed =
+        runCli({"pack", repacked, "--manifest", (out.path() / "GAME.HQR.json").string()}, scratch_);
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    EXPECT_EQ(runCli({"list", repacked}, scratch_).out, runCli({"list", archive}, scratch_).out);
+
+    TempDir again;
+    ASSERT_EQ(runCli({"extract", repacked, "-o", again.path().string(), "--mode", mode, "--unpack"},
+                     scratch_)
+                  .exitCode,
+              0);
+    const std::string suffix = std::string(mode) == "voice" ? ".wav" : ".___";
+    for (int n = 1; n <= 4; ++n)
+      EXPECT_EQ(readFile(again.path() / ("REPACKED.HQR_" + std::to_string(n) + suffix)),
+                readFile(out.path() / ("GAME.HQR_" + std::to_string(n) + suffix)))
+          << n;
+  }
+}
+
 }  // namespace
 }  // namespace zandrop::test

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "archive/archive.h"
 #include "cli/run_cli.h"
 #include "support/archive_builder.h"
+#include "support/packed_text.h"
 #include "support/temp_dir.h"
+#include "write/entry_packer.h"
 
 namespace zandrop::test {
 namespace {
@@ -294,6 +297,51 @@ TEST_F(WriteCommandsTest, HelpShowsTheWritingCommands) {
        {"zandrop-cli pack OUTPUT FILE...", "zandrop-cli pack OUTPUT --manifest MANIFEST",
         "zandrop-cli replace ARCHIVE --row N FILE", "[--manifest]"})
     EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
+}
+
+// pack --compress stores each file in its smallest form; replace --compress
+// packs a packed row's new file again in its type; a manifest of unpacked
+// files is packed again.
+TEST_F(WriteCommandsTest, CompressedEntriesAreWrittenPacked) {
+  const std::string text = wordText(3000);
+  const std::string edited = wordText(2500, 8);
+  const SmallestForm smallest = packSmallest(std::as_bytes(std::span(text)));
+  ASSERT_NE(smallest.type, 0);
+  const auto size = [](const std::string& bytes) {
+    return static_cast<std::int32_t>(bytes.size());
+  };
+  const std::string output = (data_.path() / "out.hqr").string();
+  const std::string textFile = out_.write("text", text);
+  const std::string shortFile = out_.write("short", "xy");
+  expectSuccess({"pack", "--compress", output, shortFile, textFile});
+  EXPECT_TRUE(readFile(output) ==
+              ArchiveBuilder()
+                  .entry("xy", 0)
+                  .entry(packedText(text, smallest.type), smallest.type, size(text))
+                  .stop()
+                  .build());
+
+  expectSuccess({"replace", output, "--compress", "--row", "1", out_.write("edited", edited)});
+  EXPECT_TRUE(readFile(output) ==
+              ArchiveBuilder()
+                  .entry("xy", 0)
+                  .entry(packedText(edited, smallest.type), smallest.type, size(edited))
+                  .stop()
+                  .build());
+
+  const std::string manifest =
+      out_.write("m.json", R"({"mode": "ripper", "unpacked": true, "entries": [
+        {"slot": 0, "type": 2, "original_size": 1, "stored_size": 1, "file": "text"},
+        {"slot": 1, "type": 0, "file": "short"}]})");
+  expectSuccess({"pack", output, "--manifest", manifest});
+  EXPECT_TRUE(
+      readFile(output) ==
+      ArchiveBuilder().entry(packedText(text, 2), 2, size(text)).entry("xy", 0).stop().build());
+
+  const CliResult both = runCli({"pack", "--compress", output, "--manifest", manifest}, scratch_);
+  EXPECT_EQ(both.exitCode, 2);
+  EXPECT_TRUE(both.err.starts_with("zandrop-cli: pack --compress takes files, not --manifest"))
+      << both.err;
 }
 
 }  // namespace

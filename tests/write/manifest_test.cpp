@@ -38,6 +38,19 @@ TEST(ManifestTest, ReadsBackWhatItWrites) {
   EXPECT_EQ(readFile(dir.path() / "empty.json"),
             "{\"archive\": \"e\", \"mode\": \"ripper\", \"entries\": []}\n");
   EXPECT_TRUE(readManifest(dir.folder() + "empty.json").entries.empty());
+
+  // A manifest of unpacked files says so; others, as before, do not.
+  Manifest unpacked{"u", true, {}, 3};
+  unpacked.unpacked = true;
+  writeManifest(unpacked, dir.folder() + "unpacked.json");
+  EXPECT_EQ(readFile(dir.path() / "unpacked.json"),
+            "{\"archive\": \"u\", \"mode\": \"ripper\", \"unpacked\": true, "
+            "\"table_slots\": 3, \"entries\": []}\n");
+  EXPECT_TRUE(readManifest(dir.folder() + "unpacked.json").unpacked);
+  EXPECT_FALSE(readManifest(dir.folder() + "empty.json").unpacked);
+  EXPECT_FALSE(
+      readManifest(dir.write("f.json", R"({"mode": "voice", "unpacked": false, "entries": []})"))
+          .unpacked);
 }
 
 TEST(ManifestTest, OptionalFieldsStayUnset) {
@@ -112,6 +125,9 @@ TEST(ManifestTest, RefusesWhatDoesNotDescribeAnArchive) {
       {R"([])", "not a JSON object"},
       {R"({"entries": []})", "\"mode\" is missing"},
       {R"({"mode": "loud", "entries": []})", "\"mode\" must be \"voice\" or \"ripper\""},
+      {R"({"mode": "voice", "unpacked": 1, "entries": []})", "\"unpacked\" must be true or false"},
+      {R"({"mode": "voice", "unpacked": "true", "entries": []})",
+       "\"unpacked\" must be true or false"},
       {R"({"mode": "voice"})", "\"entries\" is missing"},
       {R"({"mode": "voice", "entries": {}})", "\"entries\" must be an array"},
       {R"({"mode": "voice", "entries": [3]})", "entries[0] is not an object"},

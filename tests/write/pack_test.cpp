@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "base/failure.h"
 #include "support/archive_builder.h"
+#include "support/packed_text.h"
 #include "support/temp_dir.h"
+#include "write/entry_packer.h"
 
 namespace zandrop::test {
 namespace {
@@ -113,6 +117,144 @@ TEST(PackTest, AFailedPackLeavesTheOutputAlone) {
   }
   EXPECT_THROW(packFiles(dir.folder() + "new.vox", {dir.folder() + "good", missing}), Failure);
   EXPECT_EQ(listFolder(dir.path()), (std::vector<std::string>{"avi", "empty", "good", "out.vox"}));
+}
+
+// data as packSmallest stores it.
+ArchiveBuilder& addSmallest(ArchiveBuilder& builder, const std::string& data) {
+  const SmallestForm smallest = packSmallest(std::as_bytes(std::span(data)));
+  const std::string stored =
+      smallest.type == 0 ? data
+                         : std::string(reinterpret_cast<const char*>(smallest.packed.data()),
+                                       smallest.packed.size());
+  return builder.entry(stored, smallest.type, static_cast<std::int32_t>(data.size()));
+}
+
+// Small files are packed whole, files larger than a block in two streamed
+// passes; more files than the workers hold at once come back in slot order.
+TEST(PackTest, SmallestFormFilesGoIntoSlotsInOrder) {
+  TempDir dir;
+  std::vector<std::string> contents = {
+      "",
+      "xyz",                                   // shorter than any stream: type 0
+      std::string(4000, '\0'),                 // long copies
+      wordText(5000),                          //
+      wordText(kPackBlockSize * 2 + 1000, 2),  // larger than a block, packed
+      pattern(kPackBlockSize + 10),            // larger than a block, as it is
+  };
+  for (unsigned i = 0; i < 12; ++i) contents.push_back(wordText(300 + 97 * i, 10 + i));
+  std::vector<std::string> files;
+  ArchiveBuilder expected;
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    files.push_back(dir.write("f" + std::to_string(i), contents[i]));
+    addSmallest(expected, contents[i]);
+  }
+  packFilesSmallest(dir.folder() + "out", files);
+  const std::string archive = readFile(dir.path() / "out");
+  EXPECT_TRUE(archive == expected.stop().build());
+  // The large packed entry, made by the streamed passes, unpacks.
+  const auto le32At = [&](std::size_t pos) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(archive[pos + i]);
+    return value;
+  };
+  const std::uint32_t large = le32At(4 * 4);
+  ASSERT_EQ(le32At(large), contents[4].size());
+  EXPECT_NE(le32At(large + 8) & 0xFFFF, 0u);
+  EXPECT_TRUE(unpackedText(static_cast<std::uint16_t>(le32At(large + 8) & 0xFFFF),
+                           static_cast<std::int32_t>(contents[4].size()),
+                           archive.substr(large + 10, le32At(large + 4))) == contents[4]);
+  EXPECT_EQ(le32At(le32At(5 * 4) + 8) & 0xFFFF, 0u);  // as it is, copied whole
+
+  packFilesSmallest(dir.folder() + "none", {});
+  EXPECT_EQ(readFile(dir.path() / "none"), ArchiveBuilder().stop().build());
+}
+
+TEST(PackTest, AFailedSmallestFormPackLeavesTheOutputAlone) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 10; ++i)
+    files.push_back(dir.write("f" + std::to_string(i), wordText(kPackBlockSize + 5000, i)));
+  const std::string output = dir.write("out", "the old archive");
+  const std::vector<std::string> folder = listFolder(dir.path());
+
+  std::vector<std::string> withMissing = files;
+  withMissing.insert(withMissing.begin() + 7, dir.folder() + "missing");
+  try {
+    packFilesSmallest(output, withMissing);
+    ADD_FAILURE() << "packed";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::InputFailed);
+    EXPECT_TRUE(
+        std::string(failure.what()).starts_with("Cannot open file " + dir.folder() + "missing"))
+        << failure.what();
+  }
+  EXPECT_EQ(readFile(output), "the old archive");
+  EXPECT_EQ(listFolder(dir.path()), folder);
+
+  // A stop is heard between entries and within the passes over a large file.
+  for (const int stopAfter : {1, 3, 20}) {
+    SCOPED_TRACE(stopAfter);
+    int asked = 0;
+    try {
+      packFilesSmallest(output, files, [&] { return ++asked > stopAfter; });
+      ADD_FAILURE() << "packed";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::Interrupted);
+    }
+    EXPECT_EQ(readFile(output), "the old archive");
+    EXPECT_EQ(listFolder(dir.path()), folder);
+  }
+}
+
+// Files of type 1 and 2 entries hold their original bytes: each is packed
+// again in its type, whatever sizes the manifest lists, the voice lead byte
+// in place of its "R". Type 0 entries are as they always were.
+TEST(PackTest, AnUnpackedManifestPacksItsPackedEntriesAgain) {
+  TempDir dir;
+  const std::string wav = makeWav(std::vector<std::int16_t>(600, 7));
+  const std::string text = wordText(3000);
+  dir.write("one.wav", wav);
+  dir.write("two.wav", wav + wav);
+  dir.write("raw.wav", "RIFFdataWAVE");
+  Manifest voice{"x",
+                 false,
+                 {{0, 1, 5, 3, "one.wav", 0x58},
+                  {1, 2, {}, {}, "two.wav", 0x57},
+                  {3, 0, 12, 12, "raw.wav", 0x56}}};
+  voice.unpacked = true;
+  packManifest(dir.folder() + "voice", voice, dir.folder());
+  const std::string leadX = "X" + wav.substr(1);
+  const std::string leadW = "W" + (wav + wav).substr(1);
+  EXPECT_TRUE(readFile(dir.path() / "voice") ==
+              ArchiveBuilder()
+                  .entry(packedText(leadX, 1), 1, static_cast<std::int32_t>(wav.size()))
+                  .entry(packedText(leadW, 2), 2, static_cast<std::int32_t>(2 * wav.size()))
+                  .empty()
+                  .entry("VIFFdataWAVE", 0, 12)
+                  .stop()
+                  .build());
+
+  // A layout: shared slots and a hidden entry keep their places.
+  dir.write("text", text);
+  dir.write("big", wordText(kPackBlockSize + 3000, 5));
+  dir.write("short", "ab");
+  Manifest layout{"y",
+                  true,
+                  {{0, 2, {}, {}, "text", {}, {}, ManifestItem::TableEntry, {{2, "text"}}},
+                   {0, 1, {}, {}, "big", {}, {}, ManifestItem::HiddenEntry},
+                   {1, 1, {}, {}, "short", {}}},
+                  4};
+  layout.unpacked = true;
+  packManifest(dir.folder() + "layout", layout, dir.folder());
+  const std::string big = wordText(kPackBlockSize + 3000, 5);
+  EXPECT_TRUE(readFile(dir.path() / "layout") ==
+              ArchiveBuilder()
+                  .entry(packedText(text, 2), 2, static_cast<std::int32_t>(text.size()))
+                  .hidden(packedText(big, 1), 1, static_cast<std::int32_t>(big.size()))
+                  .entry(packedText("ab", 1), 1, 2)
+                  .shared(0)
+                  .stop()
+                  .build());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/failure.h"
 #include "support/archive_builder.h"
 #include "support/game_archives.h"
+#include "support/packed_text.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -348,6 +349,101 @@ TEST(ReplaceTest, TheReplacedFileKeepsItsLockModeAndLinks) {
     EXPECT_THROW(replaceRows(real, {{0, dir.folder() + "new"}}, true), Failure);
   }
   EXPECT_EQ(readFile(real), before);
+}
+
+// With compress a packed row is packed again in its own type, compared with
+// the file by its unpacked bytes; a type 0 row and a row without compress
+// are written as they always were.
+TEST(ReplaceTest, CompressedRowsKeepTheirPackedType) {
+  const std::string textA = wordText(2000, 3);
+  const std::string textB = wordText(900, 4);
+  const std::string textC = wordText(1500, 5);
+  const std::string wavA = makeWav(std::vector<std::int16_t>(300, 9));
+  const std::string wavC = makeWav(std::vector<std::int16_t>(200, -4));
+  const auto size = [](const std::string& bytes) {
+    return static_cast<std::int32_t>(bytes.size());
+  };
+  // Row 0's stream holds literals only: packing it again would change it.
+  const auto archiveWith = [&](const std::string& row0, std::uint16_t type0, std::int32_t size0,
+                               const std::string& row1, std::int32_t size1) {
+    return ArchiveBuilder()
+        .entry(row0, type0, size0)
+        .entry(row1, 2, size1)
+        .entry("plain", 0)
+        .stop()
+        .build();
+  };
+  const std::string ripper =
+      archiveWith(literalStream(textA), 1, size(textA), packedText(textB, 2), size(textB));
+  const std::string voice = archiveWith(literalStream("X" + wavA.substr(1)), 1, size(wavA),
+                                        packedText(textB, 2), size(textB));
+  struct Case {
+    std::string label;
+    std::string archive;
+    std::uint32_t row;
+    std::string file;
+    bool ripperMode;
+    bool compress;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"packed again in its type", ripper, 0, textC, true, true,
+       archiveWith(packedText(textC, 1), 1, size(textC), packedText(textB, 2), size(textB))},
+      {"type 2", ripper, 1, textC, true, true,
+       archiveWith(literalStream(textA), 1, size(textA), packedText(textC, 2), size(textC))},
+      {"the row's unpacked bytes: nothing changes", ripper, 0, textA, true, true, ripper},
+      {"type 0 stays type 0", ripper, 2, textC, true, true,
+       ArchiveBuilder()
+           .entry(literalStream(textA), 1, size(textA))
+           .entry(packedText(textB, 2), 2, size(textB))
+           .entry(textC, 0)
+           .stop()
+           .build()},
+      {"without compress: type 0", ripper, 0, textC, true, false,
+       archiveWith(textC, 0, size(textC), packedText(textB, 2), size(textB))},
+      {"voice: the old first unpacked byte in front of the WAV's", voice, 0, wavC, false, true,
+       archiveWith(packedText("X" + wavC.substr(1), 1), 1, size(wavC), packedText(textB, 2),
+                   size(textB))},
+      {"voice: the WAV as extracted changes nothing", voice, 0, wavA, false, true, voice},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string archive = dir.write("a.vox", c.archive);
+    const std::string file = dir.write("file", c.file);
+    replaceRows(archive, {{c.row, file}}, c.ripperMode, {}, c.compress);
+    EXPECT_TRUE(readFile(archive) == c.expected);
+  }
+}
+
+// A voice row packed again needs the first byte its stream makes.
+TEST(ReplaceTest, CompressedVoiceRowsWithoutAFirstUnpackedByteAreRefused) {
+  struct Case {
+    std::string label;
+    std::string archive;
+    FailureKind kind;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ArchiveBuilder().entry("", 1, 0).stop().build(), FailureKind::EmptyEntry,
+       "is empty: a voice entry needs its first unpacked byte"},
+      {"a stream that makes no bytes", ArchiveBuilder().entry("", 2, 40).stop().build(),
+       FailureKind::UnreadableEntry, "its packed bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string archive = dir.write("a.vox", c.archive);
+    const std::string wav = dir.write("new.wav", makeWav({1, 2, 3}));
+    try {
+      replaceRows(archive, {{0, wav}}, false, {}, true);
+      ADD_FAILURE() << "replaced";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), c.kind);
+      EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
+    }
+    EXPECT_EQ(readFile(archive), c.archive);
+  }
 }
 
 }  // namespace
