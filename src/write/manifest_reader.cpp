@@ -108,7 +108,7 @@ void checkKeys(const JsonValue& object, std::span<const std::string_view> known,
 template <typename Number>
 std::optional<Number> readNumber(const JsonValue& object, const char* key, long long low,
                                  long long high, const std::string& where) {
-  const JsonValue* field = object.find(key);
+  const JsonValue* field = object.member(key);
   if (!field) return std::nullopt;
   using Kind = JsonValue::Kind;
   const bool inRange =
@@ -125,7 +125,7 @@ std::optional<Number> readNumber(const JsonValue& object, const char* key, long 
 
 // A file name from the manifest: a string that is not empty.
 std::string readFileName(const JsonValue& object, const char* key, const std::string& where) {
-  const JsonValue* file = object.find(key);
+  const JsonValue* file = object.member(key);
   if (!file) throw std::invalid_argument(where + ": \"" + key + "\" is missing");
   if (!file->isText() || file->text.empty())
     throw std::invalid_argument(where + ": \"" + key + "\" must be a file name");
@@ -140,13 +140,13 @@ ManifestEntry readBytesItem(const JsonValue& object, const std::string& where) {
     if (member.key != "bytes" && member.key != "bytes_file")
       throw std::invalid_argument(where + ": \"" + member.key +
                                   "\" does not belong with bytes of no entry");
-  if (object.contains("bytes") == object.contains("bytes_file"))
+  if (object.hasMember("bytes") == object.hasMember("bytes_file"))
     throw std::invalid_argument(where + ": give either \"bytes\" or \"bytes_file\"");
-  if (object.contains("bytes_file")) {
+  if (object.hasMember("bytes_file")) {
     entry.file = readFileName(object, "bytes_file", where);
     return entry;
   }
-  if (const JsonValue& hex = *object.find("bytes"); hex.isText())
+  if (const JsonValue& hex = *object.member("bytes"); hex.isText())
     entry.bytes = bytesOfHex(hex.text);
   if (!entry.bytes)
     throw std::invalid_argument(where +
@@ -156,7 +156,7 @@ ManifestEntry readBytesItem(const JsonValue& object, const std::string& where) {
 
 std::vector<SharingSlot> readSharingSlots(const JsonValue& object, const std::string& where) {
   std::vector<SharingSlot> slots;
-  const JsonValue* list = object.find("shared_with");
+  const JsonValue* list = object.member("shared_with");
   if (!list) return slots;
   if (!list->isList())
     throw std::invalid_argument(where + ": \"shared_with\" must be a list of slots and files");
@@ -176,11 +176,11 @@ ManifestEntry readEntry(const JsonValue& object, std::size_t index) {
   const std::string where = "entries[" + std::to_string(index) + "]";
   if (!object.isObject()) throw std::invalid_argument(where + " is not an object");
   checkKeys(object, kEntryKeys, "manifest entry " + std::to_string(index) + ": ");
-  if (object.contains("bytes") || object.contains("bytes_file"))
+  if (object.hasMember("bytes") || object.hasMember("bytes_file"))
     return readBytesItem(object, where);
   ManifestEntry entry;
-  const bool hidden = object.contains("hidden_after_slot");
-  if (hidden && (object.contains("slot") || object.contains("shared_with")))
+  const bool hidden = object.hasMember("hidden_after_slot");
+  if (hidden && (object.hasMember("slot") || object.hasMember("shared_with")))
     throw std::invalid_argument(where + ": a hidden entry has no slot of its own");
   const char* slotKey = hidden ? "hidden_after_slot" : "slot";
   const auto slot = readNumber<std::uint16_t>(object, slotKey, 0, kLastEntrySlot, where);
@@ -194,7 +194,7 @@ ManifestEntry readEntry(const JsonValue& object, std::size_t index) {
       readNumber<std::int32_t>(object, "original_size", kInt32Min, kInt32Max, where);
   entry.storedSize = readNumber<std::int32_t>(object, "stored_size", kInt32Min, kInt32Max, where);
   entry.leadByte = readNumber<std::uint8_t>(object, "lead_byte", 0, 255, where);
-  if (const JsonValue* hash = object.find("xxh3")) {
+  if (const JsonValue* hash = object.member("xxh3")) {
     if (hash->isText()) entry.xxh3 = parseHashText(hash->text);
     if (!entry.xxh3)
       throw std::invalid_argument(where + ": \"xxh3\" must be 16 hexadecimal digits");
@@ -266,18 +266,18 @@ Manifest parseManifest(const std::string& text) {
       });
   if (!top.isObject()) throw std::invalid_argument("not a manifest: the text is not a JSON object");
   checkKeys(top, kTopKeys, "");
-  const JsonValue* mode = top.find("mode");
+  const JsonValue* mode = top.member("mode");
   if (!mode) throw std::invalid_argument("\"mode\" is missing");
   if (!mode->isText() || (mode->text != "voice" && mode->text != "ripper"))
     throw std::invalid_argument("\"mode\" must be \"voice\" or \"ripper\"");
   manifest.ripperMode = mode->text == "ripper";
-  const JsonValue* entries = top.find("entries");
+  const JsonValue* entries = top.member("entries");
   if (!entries) throw std::invalid_argument("\"entries\" is missing");
   if (!entries->isList()) throw std::invalid_argument("\"entries\" must be an array");
-  if (const JsonValue* archive = top.find("archive"); archive && archive->isText())
+  if (const JsonValue* archive = top.member("archive"); archive && archive->isText())
     manifest.archive = archive->text;
   manifest.tableSlots = readNumber<std::uint32_t>(top, "table_slots", 1, kSlotLimit, "manifest");
-  if (const JsonValue* unpacked = top.find("unpacked")) {
+  if (const JsonValue* unpacked = top.member("unpacked")) {
     if (unpacked->kind != JsonValue::Kind::Boolean)
       throw std::invalid_argument("\"unpacked\" must be true or false");
     manifest.unpacked = unpacked->counted != 0;

@@ -141,7 +141,7 @@ class StreamBuilder {
 
 }  // namespace
 
-const JsonValue* JsonValue::find(std::string_view key) const {
+const JsonValue* JsonValue::member(std::string_view key) const {
   const auto member = std::ranges::find(members, key, &JsonField::key);
   return member == members.end() ? nullptr : &member->value;
 }

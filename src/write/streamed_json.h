@@ -30,8 +30,8 @@ struct JsonValue {
   bool isObject() const { return kind == Kind::Object; }
   bool isList() const { return kind == Kind::List; }
   // The member named key of an object; null when there is none.
-  const JsonValue* find(std::string_view key) const;
-  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  const JsonValue* member(std::string_view key) const;
+  bool hasMember(std::string_view key) const { return member(key) != nullptr; }
 };
 
 struct JsonField {
