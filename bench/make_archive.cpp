@@ -25,22 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "splitmix.h"
+
 namespace {
 
 constexpr std::int64_t kHeaderSize = 10;
 constexpr std::uint32_t kMaxSlots = 65536;  // slot numbers are 16-bit
 constexpr std::size_t kChunk = 1 << 20;
-
-// splitmix64: fast, deterministic, good enough to defeat run-length tricks.
-struct Rng {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-};
 
 void putLe(std::vector<unsigned char>& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
