@@ -111,8 +111,8 @@ class WindowSession {
     std::uint32_t row = 0;
     std::string file;
     bool ripperMode = false;
-    // Unpack was set: a row of type 1 or 2 gets the file packed again in its
-    // own type, as extraction unpacked it.
+    // Unpack as the command started: for packing the file of a row of type
+    // 1 or 2 again in its own type, as extraction unpacked it.
     bool compress = false;
   };
 
