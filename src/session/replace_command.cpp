@@ -42,7 +42,8 @@ void WindowSession::replaceSelected() {
 }
 
 void WindowSession::putBack(const Replacement& replacement) {
-  replaceRows(archivePath_, {{replacement.row, replacement.file}}, replacement.ripperMode);
+  replaceRows(archivePath_, {{replacement.row, replacement.file}}, replacement.ripperMode, {},
+              replacement.compress);
 }
 
 }  // namespace zandrop

@@ -79,7 +79,8 @@ class WindowSession {
   // Unpack and the extension afresh for each entry.
   void setRipperMode(bool ripperMode);
   // Set: entries of type 1 and 2 are extracted, played and run as their
-  // original bytes. Remembered for the next run when it changes.
+  // original bytes, and a file put back into one is packed again in its
+  // type. Remembered for the next run when it changes.
   void setUnpack(bool unpack);
   void setExtension(const std::string& extension);
   void selectionChanged();
@@ -111,8 +112,8 @@ class WindowSession {
     std::uint32_t row = 0;
     std::string file;
     bool ripperMode = false;
-    // Unpack as the command started: for packing the file of a row of type
-    // 1 or 2 again in its own type, as extraction unpacked it.
+    // Unpack as the command started: the file of a row of type 1 or 2 is
+    // packed again in the row's type, as extraction unpacked it.
     bool compress = false;
   };
 
