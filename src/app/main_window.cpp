@@ -80,9 +80,12 @@ void MainWindow::connectControls() {
   connect(ui_.cancelButton, &QPushButton::clicked, this, [this] { session_.requestCancel(); });
   connect(ui_.stopCurrentButton, &QPushButton::clicked, this, [this] { session_.stopCurrent(); });
   connect(ui_.stopAllButton, &QPushButton::clicked, this, [this] { session_.stopAll(); });
-  // A running command reads the mode and the extension afresh for each entry.
+  // A running command reads the mode, Unpack and the extension afresh for
+  // each entry.
   connect(ui_.ripperModeBox, &QCheckBox::toggled, this,
           [this](bool checked) { session_.setRipperMode(checked); });
+  connect(ui_.unpackBox, &QCheckBox::toggled, this,
+          [this](bool checked) { session_.setUnpack(checked); });
   connect(ui_.extensionEdit, &QLineEdit::textChanged, this,
           [this](const QString& text) { session_.setExtension(fileSystemPath(text)); });
   connect(ui_.entryView->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -73,6 +73,7 @@ class MainWindow : public QWidget, private WindowView {
     QPushButton* stopAllButton = nullptr;
     QPushButton* runFileButton = nullptr;
     QCheckBox* ripperModeBox = nullptr;
+    QCheckBox* unpackBox = nullptr;
     QLineEdit* extensionEdit = nullptr;
     QPushButton* extractSelectedButton = nullptr;
     QPushButton* extractAllButton = nullptr;
@@ -111,6 +112,7 @@ class MainWindow : public QWidget, private WindowView {
   void showArchivePath(const std::string& path) override;
   void showOutputFolder(const std::string& folder) override;
   void showRipperMode(bool ripperMode) override;
+  void showUnpack(bool unpack) override;
   void showStatus(const std::string& text) override;
   void showEntryCount(std::size_t count) override;
   void showCancel(bool shown) override;
@@ -137,6 +139,8 @@ class MainWindow : public QWidget, private WindowView {
   void stopSound() override;
   std::string rememberedFolder(RememberedFolder which) override;
   void rememberFolder(RememberedFolder which, const std::string& folder) override;
+  bool rememberedUnpack() override;
+  void rememberUnpack(bool unpack) override;
   std::string programFolder() override;
   std::string homeFolder() override;
 

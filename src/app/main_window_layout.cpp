@@ -143,6 +143,7 @@ void MainWindow::buildControls() {
   ui_.extensionEdit =
       makeControl<QLineEdit>(Control::ExtensionEdit, shownText(session_.extension()));
   ui_.runFileButton = makeControl<QPushButton>(Control::RunFileButton);
+  ui_.unpackBox = makeControl<QCheckBox>(Control::UnpackBox);
 
   for (QPushButton* button : findChildren<QPushButton*>()) {
     button->setAutoDefault(false);
@@ -184,8 +185,8 @@ void MainWindow::setTabOrder() {
       ui_.selectFileButton,   ui_.archivePathEdit,  ui_.extractAllButton,
       ui_.outputFolderButton, ui_.outputFolderEdit, ui_.extractSelectedButton,
       ui_.entryView,          ui_.playButton,       ui_.stopCurrentButton,
-      ui_.stopAllButton,      ui_.ripperModeBox,    ui_.cancelButton,
-      ui_.extensionEdit,      ui_.runFileButton};
+      ui_.stopAllButton,      ui_.ripperModeBox,    ui_.unpackBox,
+      ui_.cancelButton,       ui_.extensionEdit,    ui_.runFileButton};
   for (qsizetype i = 0; i + 1 < chain.size(); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 

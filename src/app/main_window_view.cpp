@@ -46,6 +46,8 @@ void MainWindow::showOutputFolder(const std::string& folder) {
 
 void MainWindow::showRipperMode(bool ripperMode) { ui_.ripperModeBox->setChecked(ripperMode); }
 
+void MainWindow::showUnpack(bool unpack) { ui_.unpackBox->setChecked(unpack); }
+
 void MainWindow::showStatus(const std::string& text) { ui_.statusLabel->setText(shownText(text)); }
 
 void MainWindow::showEntryCount(std::size_t count) {
@@ -157,6 +159,10 @@ std::string MainWindow::rememberedFolder(RememberedFolder which) {
 void MainWindow::rememberFolder(RememberedFolder which, const std::string& folder) {
   zandrop::rememberFolder(which, shownText(folder));
 }
+
+bool MainWindow::rememberedUnpack() { return zandrop::rememberedUnpack(); }
+
+void MainWindow::rememberUnpack(bool unpack) { zandrop::rememberUnpack(unpack); }
 
 std::string MainWindow::programFolder() {
   return fileSystemPath(QCoreApplication::applicationDirPath());

@@ -20,6 +20,10 @@ void rememberFolder(RememberedFolder which, const QString& folder) {
   QSettings().setValue(settingsKey(which), folder);
 }
 
+bool rememberedUnpack() { return QSettings().value("options/unpack", false).toBool(); }
+
+void rememberUnpack(bool unpack) { QSettings().setValue("options/unpack", unpack); }
+
 std::optional<WindowPlace> rememberedWindowPlace() {
   const QSettings settings;
   const QRect normal = settings.value("window/place").toRect();

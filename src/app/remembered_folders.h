@@ -13,6 +13,10 @@ namespace zandrop {
 QString rememberedFolder(RememberedFolder which);
 void rememberFolder(RememberedFolder which, const QString& folder);
 
+// Whether the Unpack box was set, kept with the folders: false when it never was.
+bool rememberedUnpack();
+void rememberUnpack(bool unpack);
+
 // Where the main window was when it last closed, kept with the folders: the
 // place and size of its client area while neither maximized nor minimized,
 // and whether it was maximized.

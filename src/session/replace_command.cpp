@@ -13,7 +13,9 @@ void WindowSession::replaceSelected() {
   std::size_t row = 0;
   while (row < rows_.size() && !view_.rowSelected(row)) ++row;
   if (row == rows_.size()) return;
-  const bool ripperMode = ripperMode_;
+  // The mode and Unpack as the command starts: the chooser offers files by
+  // that mode, and the file is put back by both.
+  Replacement replacement{static_cast<std::uint32_t>(row), {}, ripperMode_, unpack_};
   {
     // Closed again before the rewrite, which opens the archive for itself.
     Archive archive = openShownArchive();
@@ -24,18 +26,24 @@ void WindowSession::replaceSelected() {
   // put back.
   const std::string startFolder =
       replacementFolder_.empty() ? platform::folderOfPath(archivePath_) : replacementFolder_;
-  const auto file = view_.chooseReplacement(ripperMode, startFolder);
+  const auto file = view_.chooseReplacement(replacement.ripperMode, startFolder);
   if (!file) return;
   replacementFolder_ = platform::folderOfPath(*file);
+  replacement.file = *file;
   view_.showStatus("Replacing file...");
   paintNow();
-  replaceRows(archivePath_, {{static_cast<std::uint32_t>(row), *file}}, ripperMode);
+  putBack(replacement);
 
   // The list shows the archive as it now is, with the same row selected.
   Archive archive = openShownArchive();
   const std::optional<std::string> damage = loadEntryList(archive);
   if (row < rows_.size()) view_.selectOnlyRow(row);
   if (damage) showError(*damage);
+}
+
+void WindowSession::putBack(const Replacement& replacement) {
+  replaceRows(archivePath_, {{replacement.row, replacement.file}}, replacement.ripperMode, {},
+              replacement.compress);
 }
 
 }  // namespace zandrop

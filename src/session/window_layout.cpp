@@ -30,12 +30,14 @@ constexpr std::array<ControlPlace, kControlCount> kLayout{{
     {Control::PlayButton, "playButton", {320, 104, 25, 25}, kEnd, kStart},
     {Control::StopCurrentButton, "stopCurrentButton", {352, 104, 25, 25}, kEnd, kStart},
     {Control::StopAllButton, "stopAllButton", {379, 104, 25, 25}, kEnd, kStart},
-    {Control::RipperModeBox, "ripperModeBox", {368, 136, 97, 17}, kEnd, kStart},
+    {Control::RipperModeBox, "ripperModeBox", {320, 136, 97, 17}, kEnd, kStart},
     // Shown while a listing or Extract all runs, in the room left of the
-    // mode box, where it covers nothing.
-    {Control::CancelButton, "cancelButton", {320, 136, 46, 25}, kEnd, kStart},
+    // extension's caption, where it covers nothing.
+    {Control::CancelButton, "cancelButton", {320, 160, 46, 25}, kEnd, kStart},
     {Control::ExtensionEdit, "extensionEdit", {424, 160, 57, 21}, kEnd, kStart},
     {Control::RunFileButton, "runFileButton", {416, 104, 65, 25}, kEnd, kStart},
+    // Beside the mode box, level with the extension box below it.
+    {Control::UnpackBox, "unpackBox", {424, 136, 57, 17}, kEnd, kStart},
 }};
 
 constexpr bool inOrderOfControl() {

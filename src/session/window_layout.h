@@ -40,8 +40,9 @@ enum class Control {
   CancelButton,
   ExtensionEdit,
   RunFileButton,
+  UnpackBox,
 };
-inline constexpr int kControlCount = static_cast<int>(Control::RunFileButton) + 1;
+inline constexpr int kControlCount = static_cast<int>(Control::UnpackBox) + 1;
 
 // Along one axis, which edges of the window a control keeps its distance to.
 enum class Follows {

@@ -34,6 +34,8 @@ void WindowSession::start() {
   };
   view_.showArchiveChooserAt(remembered(RememberedFolder::Archive), {});
   setOutputFolder(remembered(RememberedFolder::Output));
+  unpack_ = view_.rememberedUnpack();
+  view_.showUnpack(unpack_);
   updateControls();
 }
 
@@ -108,6 +110,13 @@ void WindowSession::showError(const std::string& message) {
 
 void WindowSession::setRipperMode(bool ripperMode) { ripperMode_ = ripperMode; }
 
+void WindowSession::setUnpack(bool unpack) {
+  // The view echoes the state it is shown: only a change is written.
+  if (unpack == unpack_) return;
+  unpack_ = unpack;
+  view_.rememberUnpack(unpack);
+}
+
 void WindowSession::setExtension(const std::string& extension) { extension_ = extension; }
 
 void WindowSession::setOutputFolder(const std::string& folder) {
@@ -168,7 +177,7 @@ void WindowSession::waitUntil(const std::function<bool()>& done, int pollMs) {
 Archive WindowSession::openShownArchive() const { return openArchive(archivePath_); }
 
 ExtractionTarget WindowSession::currentTarget(const std::string& folder) const {
-  return {ripperMode_, folder, archivePath_, modeSuffix(ripperMode_, extension_)};
+  return {ripperMode_, folder, archivePath_, modeSuffix(ripperMode_, extension_), unpack_};
 }
 
 WindowSession::RowOutcome WindowSession::forEachSelectedRow(

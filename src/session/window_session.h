@@ -43,7 +43,7 @@ class WindowSession {
 
   // Sets the start folders once the window is shown: the remembered ones, or
   // the program's folder (the home folder when the program's cannot be
-  // written to).
+  // written to); and Unpack as it was last set.
   void start();
 
   // Runs a command as a control starts it: not while another runs (commands
@@ -75,9 +75,13 @@ class WindowSession {
   // all and Stop current ask it, and the window is closed once it has ended.
   bool requestClose();
 
-  // What the user changes in the window; a running command reads the mode
-  // and the extension afresh for each entry.
+  // What the user changes in the window; a running command reads the mode,
+  // Unpack and the extension afresh for each entry.
   void setRipperMode(bool ripperMode);
+  // Set: entries of type 1 and 2 are extracted, played and run as their
+  // original bytes, and a file put back into one is packed again in its
+  // type. Remembered for the next run when it changes.
+  void setUnpack(bool unpack);
   void setExtension(const std::string& extension);
   void selectionChanged();
   void setOutputFolder(const std::string& folder);
@@ -86,6 +90,7 @@ class WindowSession {
   const std::string& archivePath() const noexcept { return archivePath_; }
   const std::string& outputFolder() const noexcept { return outputFolder_; }
   bool ripperMode() const noexcept { return ripperMode_; }
+  bool unpack() const noexcept { return unpack_; }
   const std::string& extension() const noexcept { return extension_; }
   const std::vector<ListedEntry>& rows() const noexcept { return rows_; }
 
@@ -100,6 +105,17 @@ class WindowSession {
     std::string firstFailure;  // the message of the first failure
   };
   using RowStep = std::function<void(std::uint32_t row, const ListedEntry& entry)>;
+
+  // A file put back by "Replace with file…", with the choices as they stood
+  // when the command started.
+  struct Replacement {
+    std::uint32_t row = 0;
+    std::string file;
+    bool ripperMode = false;
+    // Unpack as the command started: the file of a row of type 1 or 2 is
+    // packed again in the row's type, as extraction unpacked it.
+    bool compress = false;
+  };
 
   void runCommand(const std::function<void()>& command);
   void updateControls();
@@ -122,8 +138,11 @@ class WindowSession {
   // When it is not, the rows must not be used: the list is read again, and
   // one box says so.
   bool listStillMatches(Archive& archive);
-  // Where an entry goes by the mode and extension as they stand now.
+  // Where and how an entry goes by the mode, Unpack and the extension as
+  // they stand now.
   ExtractionTarget currentTarget(const std::string& folder) const;
+  // Rewrites the archive with the file in place of its row.
+  void putBack(const Replacement& replacement);
 
   // Visits the selected rows in row order with the row count taken once.
   // Each gets the status statusText + (row index + numberShown); a row whose
@@ -142,6 +161,7 @@ class WindowSession {
   platform::FileIdentity listedIdentity_;  // the file the rows were read from
   std::string outputFolder_;
   bool ripperMode_ = false;
+  bool unpack_ = false;
   std::string extension_;
   std::string replacementFolder_;  // where the last replacement came from
 

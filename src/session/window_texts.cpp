@@ -58,6 +58,8 @@ std::string_view controlCaption(Control control) {
       return "Cancel";
     case Control::RunFileButton:
       return "Run 1 file";
+    case Control::UnpackBox:
+      return "Unpack";
     default:  // the lines, the boxes and the list show state; the media buttons a picture
       return {};
   }
@@ -73,6 +75,8 @@ std::string_view controlToolTip(Control control) {
       return "Stop all";
     case Control::RipperModeBox:
       return "Check this to rip the files.\nUse this with files other that LBA2 VOX files";
+    case Control::UnpackBox:
+      return "Write packed entries (types 1 and 2) as their original bytes";
     default:
       return {};
   }

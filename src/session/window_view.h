@@ -11,6 +11,9 @@ namespace zandrop {
 
 // Which controls can be used: derived from the session's state by
 // WindowSession::controlStates() after every change, and shown by the view.
+// The mode box, Unpack, the extension box and the stop buttons are not
+// among them: they are always usable, and a running command reads the
+// choices afresh for each entry.
 struct ControlStates {
   bool busy = false;  // a command runs
   bool selectFile = true;
@@ -46,6 +49,7 @@ class WindowView {
   virtual void showArchivePath(const std::string& path) = 0;
   virtual void showOutputFolder(const std::string& folder) = 0;
   virtual void showRipperMode(bool ripperMode) = 0;
+  virtual void showUnpack(bool unpack) = 0;
   virtual void showStatus(const std::string& text) = 0;
   virtual void showEntryCount(std::size_t count) = 0;
   virtual void showCancel(bool shown) = 0;
@@ -92,6 +96,9 @@ class WindowView {
   // The folder chosen last time; empty when none was.
   virtual std::string rememberedFolder(RememberedFolder which) = 0;
   virtual void rememberFolder(RememberedFolder which, const std::string& folder) = 0;
+  // Whether Unpack was set when the user last changed it; false when never.
+  virtual bool rememberedUnpack() = 0;
+  virtual void rememberUnpack(bool unpack) = 0;
   // The folder of the running program, and the user's home folder.
   virtual std::string programFolder() = 0;
   virtual std::string homeFolder() = 0;

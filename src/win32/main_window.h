@@ -66,6 +66,7 @@ class MainWindow : public WindowView {
   void showArchivePath(const std::string& path) override;
   void showOutputFolder(const std::string& folder) override;
   void showRipperMode(bool ripperMode) override;
+  void showUnpack(bool unpack) override;
   void showStatus(const std::string& text) override;
   void showEntryCount(std::size_t count) override;
   void showCancel(bool shown) override;
@@ -92,6 +93,8 @@ class MainWindow : public WindowView {
   void stopSound() override;
   std::string rememberedFolder(RememberedFolder which) override;
   void rememberFolder(RememberedFolder which, const std::string& folder) override;
+  bool rememberedUnpack() override;
+  void rememberUnpack(bool unpack) override;
   std::string programFolder() override;
   std::string homeFolder() override;
 

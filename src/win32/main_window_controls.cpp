@@ -37,8 +37,8 @@ constexpr std::array kTabOrder{
     Control::SelectFileButton,   Control::ArchivePathEdit,  Control::ExtractAllButton,
     Control::OutputFolderButton, Control::OutputFolderEdit, Control::ExtractSelectedButton,
     Control::EntryView,          Control::PlayButton,       Control::StopCurrentButton,
-    Control::StopAllButton,      Control::RipperModeBox,    Control::CancelButton,
-    Control::ExtensionEdit,      Control::RunFileButton};
+    Control::StopAllButton,      Control::RipperModeBox,    Control::UnpackBox,
+    Control::CancelButton,       Control::ExtensionEdit,    Control::RunFileButton};
 
 struct ControlKind {
   const wchar_t* className;
@@ -62,6 +62,7 @@ ControlKind kindOf(Control control) {
     case Control::ExtensionEdit:
       return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case Control::RipperModeBox:
+    case Control::UnpackBox:
       return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
     case Control::PlayButton:
     case Control::StopCurrentButton:

@@ -60,6 +60,8 @@ void MainWindow::onCommand(int id, int code) {
       return session_.stopAll();
     case Control::RipperModeBox:
       return session_.setRipperMode(SendMessageW(control(role), BM_GETCHECK, 0, 0) == BST_CHECKED);
+    case Control::UnpackBox:
+      return session_.setUnpack(SendMessageW(control(role), BM_GETCHECK, 0, 0) == BST_CHECKED);
     default:
       if (const std::optional<Command> command = commandOf(role)) session_.run(*command);
   }

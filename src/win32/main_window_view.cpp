@@ -34,6 +34,10 @@ void MainWindow::showRipperMode(bool ripperMode) {
                ripperMode ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void MainWindow::showUnpack(bool unpack) {
+  SendMessageW(control(Control::UnpackBox), BM_SETCHECK, unpack ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 void MainWindow::showStatus(const std::string& text) {
   setWindowText(control(Control::StatusLabel), text);
 }
@@ -162,6 +166,10 @@ std::string MainWindow::rememberedFolder(RememberedFolder which) {
 void MainWindow::rememberFolder(RememberedFolder which, const std::string& folder) {
   win32::rememberFolder(which, folder);
 }
+
+bool MainWindow::rememberedUnpack() { return win32::rememberedUnpack(); }
+
+void MainWindow::rememberUnpack(bool unpack) { win32::rememberUnpack(unpack); }
 
 std::string MainWindow::programFolder() { return platform::folderOfPath(runningProgramPath()); }
 

@@ -74,6 +74,15 @@ void rememberFolder(RememberedFolder which, const std::string& folder) {
     folders.setText(valueName(which), platform::wideFromUtf8(folder));
 }
 
+bool rememberedUnpack() {
+  const Key options(L"options", false);
+  return options && options.number(L"unpack").value_or(0) != 0;
+}
+
+void rememberUnpack(bool unpack) {
+  if (const Key options(L"options", true); options) options.setNumber(L"unpack", unpack ? 1 : 0);
+}
+
 std::optional<WindowPlace> rememberedWindowPlace() {
   const Key window(L"window", false);
   if (!window) return std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the window keeps between runs, under
-// HKEY_CURRENT_USER\Software\Zandrop\zandrop: the folders the user chose
-// and the window's place.
+// HKEY_CURRENT_USER\Software\Zandrop\zandrop: the folders the user chose,
+// the Unpack box and the window's place.
 
 #include <windows.h>
 
@@ -19,6 +19,10 @@ inline constexpr const wchar_t* kSettingsKey = L"Software\\Zandrop\\zandrop";
 // Empty when none was kept.
 std::string rememberedFolder(RememberedFolder which);
 void rememberFolder(RememberedFolder which, const std::string& folder);
+
+// Whether the Unpack box was set: false when it never was.
+bool rememberedUnpack();
+void rememberUnpack(bool unpack);
 
 // The window's normal place in screen coordinates, and whether it was maximized.
 struct WindowPlace {

@@ -85,30 +85,42 @@ inline std::string archiveOf(const std::vector<std::string>& payloads) {
 }
 
 inline const QStringList kStatesWhileRunning = {
-    "selectFileButton disabled",      "extractAllButton disabled", "outputFolderButton disabled",
-    "extractSelectedButton disabled", "playButton disabled",       "runFileButton disabled",
-    "cancelButton enabled",           "stopCurrentButton enabled", "stopAllButton enabled",
-    "ripperModeBox enabled",          "extensionEdit enabled",     "cancelButton shown"};
+    "selectFileButton disabled",   "extractAllButton disabled",
+    "outputFolderButton disabled", "extractSelectedButton disabled",
+    "playButton disabled",         "runFileButton disabled",
+    "cancelButton enabled",        "stopCurrentButton enabled",
+    "stopAllButton enabled",       "ripperModeBox enabled",
+    "unpackBox enabled",           "extensionEdit enabled",
+    "cancelButton shown"};
 
 // At rest, with an archive open: the commands on rows are on while rows are
 // selected.
 inline const QStringList kStatesAtRestWithRows = {
-    "selectFileButton enabled",      "extractAllButton enabled",  "outputFolderButton enabled",
-    "extractSelectedButton enabled", "playButton enabled",        "runFileButton enabled",
-    "cancelButton enabled",          "stopCurrentButton enabled", "stopAllButton enabled",
-    "ripperModeBox enabled",         "extensionEdit enabled",     "cancelButton hidden"};
+    "selectFileButton enabled",   "extractAllButton enabled",
+    "outputFolderButton enabled", "extractSelectedButton enabled",
+    "playButton enabled",         "runFileButton enabled",
+    "cancelButton enabled",       "stopCurrentButton enabled",
+    "stopAllButton enabled",      "ripperModeBox enabled",
+    "unpackBox enabled",          "extensionEdit enabled",
+    "cancelButton hidden"};
 
 inline const QStringList kStatesAtRestWithoutRows = {
-    "selectFileButton enabled",       "extractAllButton enabled",  "outputFolderButton enabled",
-    "extractSelectedButton disabled", "playButton disabled",       "runFileButton disabled",
-    "cancelButton enabled",           "stopCurrentButton enabled", "stopAllButton enabled",
-    "ripperModeBox enabled",          "extensionEdit enabled",     "cancelButton hidden"};
+    "selectFileButton enabled",   "extractAllButton enabled",
+    "outputFolderButton enabled", "extractSelectedButton disabled",
+    "playButton disabled",        "runFileButton disabled",
+    "cancelButton enabled",       "stopCurrentButton enabled",
+    "stopAllButton enabled",      "ripperModeBox enabled",
+    "unpackBox enabled",          "extensionEdit enabled",
+    "cancelButton hidden"};
 
 inline const QStringList kStatesWithoutArchive = {
-    "selectFileButton enabled",       "extractAllButton disabled", "outputFolderButton enabled",
-    "extractSelectedButton disabled", "playButton disabled",       "runFileButton disabled",
-    "cancelButton enabled",           "stopCurrentButton enabled", "stopAllButton enabled",
-    "ripperModeBox enabled",          "extensionEdit enabled",     "cancelButton hidden"};
+    "selectFileButton enabled",   "extractAllButton disabled",
+    "outputFolderButton enabled", "extractSelectedButton disabled",
+    "playButton disabled",        "runFileButton disabled",
+    "cancelButton enabled",       "stopCurrentButton enabled",
+    "stopAllButton enabled",      "ripperModeBox enabled",
+    "unpackBox enabled",          "extensionEdit enabled",
+    "cancelButton hidden"};
 
 enum class Command { ExtractAll, ExtractSelected };
 

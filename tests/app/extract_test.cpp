@@ -53,6 +53,7 @@ class ExtractTest : public QObject, private ExtractFixture {
   void quietEndings();
   void closingStopsExtractAll();
   void modeToggledDuringExtractAllSwitchesOnce();
+  void unpackBoxWritesOriginalBytesAndIsRemembered();
 };
 
 void ExtractTest::extractAllNumbersBySlotAndSelectedByRow() {
@@ -266,6 +267,40 @@ void ExtractTest::modeToggledDuringExtractAllSwitchesOnce() {
       expected[entryFile(number, ".bin")] = stored;
   }
   COMPARE_FILES(written, expected);
+}
+
+// The Unpack box writes packed entries as their original bytes, and is set
+// again at the next start.
+void ExtractTest::unpackBoxWritesOriginalBytesAndIsRemembered() {
+  // Slot 0 packed as type 1, slot 1 as type 2, slot 2 stored as it is.
+  const std::vector<std::string> originals = {"x" + std::string(2000, 'a') + "end",
+                                              "x" + pattern(700) + pattern(700), "x stored"};
+  const auto sizeOf = [&](std::size_t i) { return static_cast<std::int32_t>(originals[i].size()); };
+  driver_->open(writeArchive(ArchiveBuilder()
+                                 .entry(packedPayload(originals[0], 1), 1, sizeOf(0))
+                                 .entry(packedPayload(originals[1], 2), 2, sizeOf(1))
+                                 .entry(originals[2], 0)
+                                 .stop()
+                                 .build()));
+  auto* unpack = driver_->control<QCheckBox>("unpackBox");
+  QVERIFY(!unpack->isChecked());
+
+  driver_->click("unpackBox");
+  QVERIFY(unpack->isChecked());
+  QCOMPARE(run(Command::ExtractAll), QStringList());
+  COMPARE_FILES(readFolder(out()), (FileMap{{entryFile(1, ".wav"), voice(originals[0])},
+                                            {entryFile(2, ".wav"), voice(originals[1])},
+                                            {entryFile(3, ".wav"), voice(originals[2])}}));
+
+  // Cleared: the stored bytes, as always.
+  driver_->click("unpackBox");
+  driver_->selectRows({0});
+  QCOMPARE(run(Command::ExtractSelected), QStringList());
+  QCOMPARE(readFile(out() / entryFile(0, ".wav")), voice(packedPayload(originals[0], 1)));
+
+  driver_->click("unpackBox");
+  driver_->reopen();
+  QVERIFY(driver_->control<QCheckBox>("unpackBox")->isChecked());
 }
 
 }  // namespace zandrop::test

@@ -62,6 +62,7 @@ void WindowLayoutTest::startState() {
   QCOMPARE(driver_->text("statusLabel"), QString());
   QCOMPARE(driver_->text("entryCountLabel"), QString());
   QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QVERIFY(!driver_->control<QCheckBox>("unpackBox")->isChecked());
   QCOMPARE(driver_->text("extensionEdit"), QString(".___"));
   QCOMPARE(driver_->text("archivePathEdit"), QString());
   QVERIFY(!driver_->control<QLineEdit>("archivePathEdit")->isEnabled());
@@ -118,10 +119,14 @@ void WindowLayoutTest::layout_data() {
       {"playButton", {320, 104, 25, 25}, "", "Play selected"},
       {"stopCurrentButton", {352, 104, 25, 25}, "", "Stop current"},
       {"stopAllButton", {379, 104, 25, 25}, "", "Stop all"},
-      {"ripperModeBox", {368, 136, 97, 17}, "as file ripper", ripperTip},
-      {"cancelButton", {320, 136, 46, 25}, "Cancel", ""},
+      {"ripperModeBox", {320, 136, 97, 17}, "as file ripper", ripperTip},
+      {"cancelButton", {320, 160, 46, 25}, "Cancel", ""},
       {"extensionEdit", {424, 160, 57, 21}, ".___", ""},
       {"runFileButton", {416, 104, 65, 25}, "Run 1 file", ""},
+      {"unpackBox",
+       {424, 136, 57, 17},
+       "Unpack",
+       "Write packed entries (types 1 and 2) as their original bytes"},
   };
   for (const Row& row : rows)
     QTest::newRow(row.name) << QString(row.name) << row.geometry << row.text << row.toolTip;
@@ -176,14 +181,15 @@ void WindowLayoutTest::tabOrder() {
   QVERIFY(QTest::qWaitForWindowActive(&driver_->window()));
   driver_->control<QPushButton>("selectFileButton")->setFocus();
   QStringList visited = {QApplication::focusWidget()->objectName()};
-  for (int press = 0; press < 11; ++press) {
+  for (int press = 0; press < 12; ++press) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << QApplication::focusWidget()->objectName();
   }
-  const QStringList expected = {"selectFileButton",      "extractAllButton", "outputFolderButton",
-                                "extractSelectedButton", "entryView",        "playButton",
-                                "stopCurrentButton",     "stopAllButton",    "ripperModeBox",
-                                "extensionEdit",         "runFileButton",    "selectFileButton"};
+  const QStringList expected = {
+      "selectFileButton", "extractAllButton", "outputFolderButton", "extractSelectedButton",
+      "entryView",        "playButton",       "stopCurrentButton",  "stopAllButton",
+      "ripperModeBox",    "unpackBox",        "extensionEdit",      "runFileButton",
+      "selectFileButton"};
   QCOMPARE(visited, expected);
 }
 
@@ -203,6 +209,7 @@ void WindowLayoutTest::commandDisablesOtherCommands() {
                                driver_->control<QPushButton>("stopCurrentButton"),
                                driver_->control<QPushButton>("stopAllButton"),
                                driver_->control<QCheckBox>("ripperModeBox"),
+                               driver_->control<QCheckBox>("unpackBox"),
                                driver_->control<QLineEdit>("extensionEdit"),
                                driver_->entryView()};
   QStringList enabledDuring;
@@ -218,8 +225,9 @@ void WindowLayoutTest::commandDisablesOtherCommands() {
   });
   QCOMPARE(driver_->click("selectFileButton", script), QString());
 
-  QCOMPARE(enabledDuring, QStringList({"cancelButton", "stopCurrentButton", "stopAllButton",
-                                       "ripperModeBox", "extensionEdit", "entryView"}));
+  QCOMPARE(enabledDuring,
+           QStringList({"cancelButton", "stopCurrentButton", "stopAllButton", "ripperModeBox",
+                        "unpackBox", "extensionEdit", "entryView"}));
   QVERIFY(openAfterClose);
   for (QWidget* control : controls)
     QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
@@ -267,13 +275,13 @@ void WindowLayoutTest::textsFitTheirControls() {
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     check(name, button->fontMetrics(), button->text(), room.width());
   }
-  {
-    const auto* box = driver_->control<QCheckBox>("ripperModeBox");
+  for (const char* name : {"ripperModeBox", "unpackBox"}) {
+    const auto* box = driver_->control<QCheckBox>(name);
     QStyleOptionButton option;
     option.initFrom(box);
     option.text = box->text();
     const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    check("ripperModeBox", box->fontMetrics(), box->text(), room.width());
+    check(name, box->fontMetrics(), box->text(), room.width());
   }
 
   // The column headers and the widest value each column can show.

@@ -122,6 +122,56 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
   }
 }
 
+// With Unpack set, a file put back into a packed row is packed again in the
+// row's type, so that it reads back as the file; other rows, and every row
+// without Unpack, get the file as it is.
+TEST(ReplaceCommandTest, UnpackPacksTheFileAgainInTheRowsType) {
+  struct Case {
+    const char* archiveName;
+    bool unpack;
+    std::size_t row;
+    std::uint16_t type;  // the row's type afterwards
+  };
+  const Case cases[] = {
+      {"ITEMS.HQR", true, 0, 1},  {"ITEMS.HQR", true, 1, 2},  {"ITEMS.HQR", true, 2, 0},
+      {"ITEMS.HQR", false, 0, 0}, {"SOUNDS.VOX", true, 1, 2},
+  };
+  const std::string sound = makeWav(std::vector<std::int16_t>(300, 1234));
+  const std::string edited = "x" + std::string(500, 'e') + "dited";
+  const std::string archive =
+      ArchiveBuilder()
+          .entry(packedPayload(asStored(sound), 1), 1, static_cast<std::int32_t>(sound.size()))
+          .entry(packedPayload(asStored(sound), 2), 2, static_cast<std::int32_t>(sound.size()))
+          .entry(asStored(sound), 0)
+          .stop()
+          .build();
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(std::string(testCase.archiveName) + ", row " + std::to_string(testCase.row) +
+                 (testCase.unpack ? ", Unpack set" : ""));
+    SessionRig rig;
+    const std::string path = rig.open(testCase.archiveName, archive);
+    const bool ripper = rig.session.ripperMode();
+    const std::string content = ripper ? edited : sound;
+    const std::string file = rig.archives.write("edited", content);
+    rig.session.setUnpack(testCase.unpack);
+    rig.view.selection = {testCase.row};
+    rig.view.replacementAnswers.push_back(file);
+
+    rig.session.run(Command::Replace);
+
+    ASSERT_EQ(rig.view.errors, Strings());
+    const StoredRow row = storedRows(path)[testCase.row];
+    EXPECT_EQ(row.entryType, testCase.type);
+    EXPECT_EQ(row.originalSize, static_cast<std::int32_t>(content.size()));
+    EXPECT_EQ(row.bytes == content || row.bytes == asStored(content), testCase.type == 0);
+    // Extracted as the box stands, the row is the file again.
+    rig.session.run(Command::ExtractSelected);
+    const std::string name = std::string(testCase.archiveName) + "_" +
+                             std::to_string(testCase.row) + (ripper ? ".___" : ".wav");
+    EXPECT_EQ(rig.outFiles(), FileMap({{name, content}}));
+  }
+}
+
 // A voice archive takes only WAV files: a refused file, like a cancelled
 // chooser, leaves the archive, the list and the selection as they were.
 TEST(ReplaceCommandTest, CancelledOrRefusedReplacementChangesNothing) {

@@ -57,6 +57,7 @@ class ScriptedView : public WindowView {
   std::string archivePath;
   std::string outputFolder;
   std::optional<bool> ripperMode;
+  std::optional<bool> unpack;
   std::vector<std::string> statuses;
   std::optional<std::size_t> entryCount;
   bool cancelShown = false;
@@ -93,6 +94,7 @@ class ScriptedView : public WindowView {
   std::vector<StartedSound> sounds;
 
   std::map<RememberedFolder, std::string> remembered;
+  std::optional<bool> rememberedUnpackSetting;  // nothing: never written
   std::string programDir;
   std::string homeDir;
 
@@ -113,6 +115,7 @@ class ScriptedView : public WindowView {
   void showArchivePath(const std::string& path) override { archivePath = path; }
   void showOutputFolder(const std::string& folder) override { outputFolder = folder; }
   void showRipperMode(bool shown) override { ripperMode = shown; }
+  void showUnpack(bool shown) override { unpack = shown; }
   void showStatus(const std::string& text) override { statuses.push_back(text); }
   void showEntryCount(std::size_t count) override { entryCount = count; }
   void showCancel(bool shown) override { cancelShown = shown; }
@@ -148,6 +151,8 @@ class ScriptedView : public WindowView {
   void rememberFolder(RememberedFolder which, const std::string& folder) override {
     remembered[which] = folder;
   }
+  bool rememberedUnpack() override { return rememberedUnpackSetting.value_or(false); }
+  void rememberUnpack(bool set) override { rememberedUnpackSetting = set; }
   std::string programFolder() override { return programDir; }
   std::string homeFolder() override { return homeDir; }
 

@@ -26,7 +26,9 @@ TEST(WindowLayoutTest, ControlsFollowTheEdgesAsTheWindowGrows) {
   struct Case {
     const char* name;
     // At 487 x 250, where each control has always been; the two buttons that
-    // overlapped the one below them by a pixel are a pixel lower.
+    // overlapped the one below them by a pixel are a pixel lower; the mode
+    // box took Cancel's place to make room for Unpack beside it, and Cancel
+    // moved down, left of the extension.
     ScreenRect smallest;
     ScreenRect grown;  // at 687 x 400: 200 pixels wider, 150 higher
   };
@@ -47,8 +49,9 @@ TEST(WindowLayoutTest, ControlsFollowTheEdgesAsTheWindowGrows) {
       {"stopCurrentButton", {352, 104, 25, 25}, {552, 104, 25, 25}},
       {"stopAllButton", {379, 104, 25, 25}, {579, 104, 25, 25}},
       {"runFileButton", {416, 104, 65, 25}, {616, 104, 65, 25}},
-      {"ripperModeBox", {368, 136, 97, 17}, {568, 136, 97, 17}},
-      {"cancelButton", {320, 136, 46, 25}, {520, 136, 46, 25}},
+      {"ripperModeBox", {320, 136, 97, 17}, {520, 136, 97, 17}},
+      {"unpackBox", {424, 136, 57, 17}, {624, 136, 57, 17}},
+      {"cancelButton", {320, 160, 46, 25}, {520, 160, 46, 25}},
       {"extensionCaption", {368, 160, 49, 26}, {568, 160, 49, 26}},
       {"extensionEdit", {424, 160, 57, 21}, {624, 160, 57, 21}},
       // Right of the list and level with its bottom: both distances kept.

@@ -1,5 +1,10 @@
 #include "support/archive_builder.h"
 
+#include <cstddef>
+#include <vector>
+
+#include "write/entry_packer.h"
+
 namespace zandrop::test {
 
 std::string le32(std::uint32_t value) {
@@ -146,6 +151,12 @@ ArchiveBuilder entriesOfEveryKind() {
 std::string asStored(std::string wav) {
   wav[0] = 'X';
   return wav;
+}
+
+std::string packedPayload(const std::string& original, std::uint16_t type) {
+  const auto* first = reinterpret_cast<const std::byte*>(original.data());
+  const std::vector<std::byte> packed = packBytes({first, original.size()}, type);
+  return {reinterpret_cast<const char*>(packed.data()), packed.size()};
 }
 
 }  // namespace zandrop::test

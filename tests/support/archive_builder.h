@@ -79,6 +79,9 @@ std::string pattern(std::size_t size);
 // A WAV file as a voice archive stores it: its first byte replaced.
 std::string asStored(std::string wav);
 
+// The bytes an entry of type 1 or 2 stores for original: its packed stream.
+std::string packedPayload(const std::string& original, std::uint16_t type);
+
 // A WAV file of the given 16-bit mono samples.
 std::string makeWav(const std::vector<std::int16_t>& samples, std::uint32_t rate = 8000);
 

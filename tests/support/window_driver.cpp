@@ -184,9 +184,10 @@ QString WindowDriver::focusedControl() const {
 
 QStringList WindowDriver::controlStates() const {
   QStringList states;
-  for (const char* name : {"selectFileButton", "extractAllButton", "outputFolderButton",
-                           "extractSelectedButton", "playButton", "runFileButton", "cancelButton",
-                           "stopCurrentButton", "stopAllButton", "ripperModeBox", "extensionEdit"})
+  for (const char* name :
+       {"selectFileButton", "extractAllButton", "outputFolderButton", "extractSelectedButton",
+        "playButton", "runFileButton", "cancelButton", "stopCurrentButton", "stopAllButton",
+        "ripperModeBox", "unpackBox", "extensionEdit"})
     states << QString(name) + (enabled(name) ? " enabled" : " disabled");
   states << QString("cancelButton ") + (shown("cancelButton") ? "shown" : "hidden");
   return states;

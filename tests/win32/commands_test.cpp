@@ -161,6 +161,48 @@ TEST(Win32CommandsTest, TheEntryMenuReplacesTheSelectedEntry) {
   EXPECT_EQ(rig.cell(2, 2), std::to_wstring(archive.wavs[2].size()));
 }
 
+// The Unpack box writes packed entries as their original bytes, and is set
+// again at the next start.
+TEST(Win32CommandsTest, UnpackWritesOriginalBytesAndIsKeptForTheNextStart) {
+  VoiceArchive archive;
+  // Slot 0 packed as type 1, slot 1 as type 2, slot 2 stored as it is.
+  const std::vector<std::string> originals = {asStored(archive.wavs[0]), asStored(archive.wavs[1]),
+                                              asStored(archive.wavs[2])};
+  const auto sizeOf = [&](std::size_t i) { return static_cast<std::int32_t>(originals[i].size()); };
+  const std::string path =
+      archive.dir.write("PACKED.VOX", ArchiveBuilder()
+                                          .entry(packedPayload(originals[0], 1), 1, sizeOf(0))
+                                          .entry(packedPayload(originals[1], 2), 2, sizeOf(1))
+                                          .entry(originals[2], 0)
+                                          .stop()
+                                          .build());
+  const std::string out = archive.outputFolder();
+  {
+    WindowRig rig;
+    EXPECT_EQ(SendMessageW(rig.control(Control::UnpackBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    rig.open(path);
+    rig.chooseOutputFolder(out);
+    rig.click(Control::UnpackBox);
+    EXPECT_EQ(SendMessageW(rig.control(Control::UnpackBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    rig.click(Control::ExtractAllButton);
+    ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+    for (std::size_t i = 0; i < archive.wavs.size() - 1; ++i)
+      EXPECT_EQ(readFile(fs::path(out) / ("PACKED.VOX_" + std::to_string(i + 1) + ".wav")),
+                archive.wavs[i])
+          << i;
+
+    // Cleared: the stored bytes, as always.
+    rig.click(Control::UnpackBox);
+    rig.selectRows({0});
+    rig.click(Control::ExtractSelectedButton);
+    EXPECT_EQ(readFile(fs::path(out) / "PACKED.VOX_0.wav"),
+              "R" + packedPayload(originals[0], 1).substr(1));
+    rig.click(Control::UnpackBox);
+  }
+  WindowRig again(WindowRig::Settings::Kept);
+  EXPECT_EQ(SendMessageW(again.control(Control::UnpackBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
 TEST(Win32CommandsTest, ClosingDuringACommandClosesWhenItHasEnded) {
   WindowRig rig;
   rig.dialogs().whileOpen = [&] {

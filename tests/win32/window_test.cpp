@@ -80,16 +80,18 @@ TEST(Win32WindowTest, OpensWithTheTextsToolTipsAndStatesOfTheLinuxWindow) {
                 {Control::ExtractAllButton, false}, {Control::ExtractSelectedButton, false},
                 {Control::PlayButton, false},       {Control::RunFileButton, false},
                 {Control::StopCurrentButton, true}, {Control::StopAllButton, true},
-                {Control::RipperModeBox, true},     {Control::ExtensionEdit, true},
-                {Control::ArchivePathEdit, false},  {Control::OutputFolderEdit, false}};
+                {Control::RipperModeBox, true},     {Control::UnpackBox, true},
+                {Control::ExtensionEdit, true},     {Control::ArchivePathEdit, false},
+                {Control::OutputFolderEdit, false}};
   for (const auto& state : states)
     EXPECT_EQ(rig.enabled(state.control), state.enabled) << controlPlace(state.control).name;
 
-  // The tool tips of the sound buttons and the mode box, the last of two lines.
+  // The tool tips of the sound buttons and the two boxes, the mode box's of
+  // two lines.
   HWND tips = rig.window().toolTips();
-  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 5);
   for (Control role : {Control::PlayButton, Control::StopCurrentButton, Control::StopAllButton,
-                       Control::RipperModeBox}) {
+                       Control::RipperModeBox, Control::UnpackBox}) {
     wchar_t text[200] = {};
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -241,11 +243,13 @@ TEST(Win32WindowTest, TextsFitTheirControlsAt96And144Dpi) {
       const RECT rect = clientRectOf(rig.control(role));
       fits(role, captionOf(role), rect.right - rect.left - scaled(8));
     }
-    // The mode box: the text right of the box and its gap.
-    const RECT box = clientRectOf(rig.control(Control::RipperModeBox));
-    fits(Control::RipperModeBox, captionOf(Control::RipperModeBox),
-         box.right - box.left - GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) -
-             scaled(4));
+    // The check boxes: the text right of the box and its gap.
+    for (Control role : {Control::RipperModeBox, Control::UnpackBox}) {
+      const RECT box = clientRectOf(rig.control(role));
+      fits(role, captionOf(role),
+           box.right - box.left - GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) -
+               scaled(4));
+    }
 
     // The column headers and the widest value each column can show. Row
     // numbers up to 9999: five digits need more than 30 pixels in any
