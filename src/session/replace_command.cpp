@@ -42,8 +42,14 @@ void WindowSession::replaceSelected() {
 }
 
 void WindowSession::putBack(const Replacement& replacement) {
-  replaceRows(archivePath_, {{replacement.row, replacement.file}}, replacement.ripperMode, {},
-              replacement.compress);
+  // Packing a large file takes a while: the window is kept answering between
+  // the pieces of the rewrite.
+  const StopRequest keepAnswering = [this] {
+    keepResponsive();
+    return false;
+  };
+  replaceRows(archivePath_, {{replacement.row, replacement.file}}, replacement.ripperMode,
+              keepAnswering, replacement.compress);
 }
 
 }  // namespace zandrop

@@ -172,6 +172,36 @@ TEST(ReplaceCommandTest, UnpackPacksTheFileAgainInTheRowsType) {
   }
 }
 
+// Packing a large file again takes a while, during which the window answers.
+TEST(ReplaceCommandTest, TheWindowAnswersWhileALargeFileIsPacked) {
+  SessionRig rig;
+  const std::string original = "small entry";
+  const std::string archive =
+      rig.open("ITEMS.HQR",
+               ArchiveBuilder()
+                   .entry(packedPayload(original, 1), 1, static_cast<std::int32_t>(original.size()))
+                   .stop()
+                   .build());
+  std::string large;
+  for (int i = 0; large.size() < 3 * 1024 * 1024; ++i)
+    large += "line " + std::to_string(i * 7919 % 100003) + " of a large edited file\n";
+  const std::string file = rig.archives.write("large", large);
+  const std::string before = readFile(archive);
+  int turnsDuringRewrite = 0;
+  rig.view.onInput = [&] {
+    if (readFile(archive) == before) ++turnsDuringRewrite;
+  };
+  rig.session.setUnpack(true);
+  rig.view.selection = {0};
+  rig.view.replacementAnswers.push_back(file);
+
+  rig.session.run(Command::Replace);
+
+  EXPECT_EQ(rig.view.errors, Strings());
+  EXPECT_GT(turnsDuringRewrite, 0);
+  EXPECT_EQ(storedRows(archive)[0].entryType, 1);
+}
+
 // A voice archive takes only WAV files: a refused file, like a cancelled
 // chooser, leaves the archive, the list and the selection as they were.
 TEST(ReplaceCommandTest, CancelledOrRefusedReplacementChangesNothing) {
