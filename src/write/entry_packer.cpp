@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "archive/packed_format.h"
 #include "write/match_search.h"
@@ -13,9 +14,13 @@ namespace {
 
 // Each thread keeps one search: its tables are large to set up and need no
 // clearing between inputs, which matters when many small entries are packed.
+// Only a pointer is thread-local: a large thread-local object would be given
+// to every thread of the program, and a thread started with a small stack
+// (a sound library's) could then not be started at all.
 MatchSearch& threadSearch() {
-  thread_local MatchSearch search;
-  return search;
+  thread_local std::unique_ptr<MatchSearch> search;
+  if (!search) search = std::make_unique<MatchSearch>();
+  return *search;
 }
 
 std::int64_t bytesOfBits(std::uint64_t bits) { return static_cast<std::int64_t>((bits + 7) / 8); }

@@ -51,6 +51,7 @@ MatchSearch::MatchSearch() : newestPair_(kPairs, kNone) {
   for (std::size_t i = 0; i < chains_.size(); ++i) {
     chains_[i].keyLength = kKeyLengths[i];
     chains_[i].newest.assign(std::size_t{1} << kHashBits, kNone);
+    chains_[i].previous.assign(kPackedWindow, kNone);
   }
 }
 

@@ -33,7 +33,7 @@ class MatchSearch {
   struct Chains {
     std::size_t keyLength = 0;
     std::vector<std::int32_t> newest;
-    std::array<std::int32_t, 4096> previous{};
+    std::vector<std::int32_t> previous;
   };
 
   std::size_t longestFrom(const Chains& chains, std::size_t pos, std::size_t limit,
