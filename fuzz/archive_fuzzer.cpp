@@ -390,7 +390,7 @@ void checkManifestRoundTrip(Archive& archive, const ArchiveLayout& layout, const
   std::vector<ManifestEntry> rowEntries;
   try {
     for (const ListedEntry& row : layout.rows) {
-      const std::string path = extractEntryFile(archive, row.offset, row.header.storedSize,
+      const std::string path = extractEntryFile(archive, row.offset, row.header,
                                                 {row.slot + 1u, row.hiddenIndex}, target);
       rowEntries.push_back(describeExtractedEntry(archive, row, path, ripperMode));
     }
@@ -420,9 +420,8 @@ void checkRoundTrip(Archive& archive, const Image& file, bool ripperMode) {
       archive, {[&] { return 4 * static_cast<std::int64_t>(slot++) >= file.size(); }, {}});
   if (layout.end != WalkEnd::StopSlot || layout.rows.size() > kMaxRoundTripRows) return;
   const std::string bytes = wholeImage(file);
-  const bool damaged =
-      std::any_of(layout.entries.begin(), layout.entries.end(),
-                  [](const PlacedEntry& entry) { return entry.damaged; });
+  const bool damaged = std::any_of(layout.entries.begin(), layout.entries.end(),
+                                   [](const PlacedEntry& entry) { return entry.damaged; });
   checkIdentityReplace(layout, bytes, ripperMode, damaged);
   if (!layout.unkeepable && !damaged) checkManifestRoundTrip(archive, layout, bytes, ripperMode);
 }

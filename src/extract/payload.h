@@ -30,6 +30,10 @@ struct EntryPayload {
   std::int64_t originalSize = 0;
 
   bool unpacked() const noexcept { return packedType != 0; }
+  // The bytes the output file gets.
+  std::int64_t size() const noexcept {
+    return unpacked() ? originalSize : (leadByte ? 1 : 0) + copyCount;
+  }
 };
 
 // Checks the entry against the archive before anything is reserved or
