@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "archive/packed_format.h"
 #include "write/match_search.h"
@@ -12,16 +13,42 @@ namespace zandrop {
 
 namespace {
 
-// Each thread keeps one search: its tables are large to set up and need no
-// clearing between inputs, which matters when many small entries are packed.
-// Only a pointer is thread-local: a large thread-local object would be given
-// to every thread of the program, and a thread started with a small stack
-// (a sound library's) could then not be started at all.
-MatchSearch& threadSearch() {
-  thread_local std::unique_ptr<MatchSearch> search;
-  if (!search) search = std::make_unique<MatchSearch>();
-  return *search;
-}
+// Searches are kept for the next input: their tables are large to set up and
+// need no clearing between inputs, which matters when many small entries are
+// packed. Each packing borrows one for its duration; there are never more
+// than the threads that pack at once.
+class SearchLease {
+ public:
+  SearchLease() {
+    const std::lock_guard lock(spareMutex());
+    if (spares().empty()) {
+      search_ = std::make_unique<MatchSearch>();
+    } else {
+      search_ = std::move(spares().back());
+      spares().pop_back();
+    }
+  }
+  SearchLease(const SearchLease&) = delete;
+  SearchLease& operator=(const SearchLease&) = delete;
+  ~SearchLease() {
+    const std::lock_guard lock(spareMutex());
+    spares().push_back(std::move(search_));
+  }
+
+  MatchSearch& search() { return *search_; }
+
+ private:
+  static std::mutex& spareMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::vector<std::unique_ptr<MatchSearch>>& spares() {
+    static std::vector<std::unique_ptr<MatchSearch>> searches;
+    return searches;
+  }
+
+  std::unique_ptr<MatchSearch> search_;
+};
 
 std::int64_t bytesOfBits(std::uint64_t bits) { return static_cast<std::int64_t>((bits + 7) / 8); }
 
@@ -58,7 +85,8 @@ void forEachBlock(const PackInput& read, std::int64_t size, EachBlock each) {
 }  // namespace
 
 std::vector<std::byte> packBytes(std::span<const std::byte> data, std::uint16_t type) {
-  MatchSearch& matches = threadSearch();
+  SearchLease lease;
+  MatchSearch& matches = lease.search();
   BlockParse parse;
   PackedStreamWriter out(type);
   forEachBlock(data, [&](std::span<const std::byte> window, std::size_t start, bool last) {
@@ -70,7 +98,8 @@ std::vector<std::byte> packBytes(std::span<const std::byte> data, std::uint16_t 
 }
 
 SmallestForm packSmallest(std::span<const std::byte> data) {
-  MatchSearch& matches = threadSearch();
+  SearchLease lease;
+  MatchSearch& matches = lease.search();
   BlockParse parse;
   PackedStreamWriter type1(1);
   PackedStreamWriter type2(2);
@@ -90,7 +119,8 @@ SmallestForm packSmallest(std::span<const std::byte> data) {
 }
 
 PackedSizes packedSizes(const PackInput& read, std::int64_t size) {
-  MatchSearch& matches = threadSearch();
+  SearchLease lease;
+  MatchSearch& matches = lease.search();
   BlockParse parse;
   std::uint64_t bits1 = 0;
   std::uint64_t bits2 = 0;
@@ -104,7 +134,8 @@ PackedSizes packedSizes(const PackInput& read, std::int64_t size) {
 
 void packInput(const PackInput& read, std::int64_t size, std::uint16_t type,
                const PackOutput& write) {
-  MatchSearch& matches = threadSearch();
+  SearchLease lease;
+  MatchSearch& matches = lease.search();
   BlockParse parse;
   PackedStreamWriter out(type);
   forEachBlock(read, size, [&](std::span<const std::byte> window, std::size_t start, bool last) {

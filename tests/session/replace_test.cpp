@@ -186,10 +186,11 @@ TEST(ReplaceCommandTest, TheWindowAnswersWhileALargeFileIsPacked) {
   for (int i = 0; large.size() < 3 * 1024 * 1024; ++i)
     large += "line " + std::to_string(i * 7919 % 100003) + " of a large edited file\n";
   const std::string file = rig.archives.write("large", large);
-  const std::string before = readFile(archive);
+  // The archive is locked while it is rewritten: the status tells the turns
+  // of the rewrite from those of the list read afterwards.
   int turnsDuringRewrite = 0;
   rig.view.onInput = [&] {
-    if (readFile(archive) == before) ++turnsDuringRewrite;
+    if (rig.view.status() == "Replacing file...") ++turnsDuringRewrite;
   };
   rig.session.setUnpack(true);
   rig.view.selection = {0};
