@@ -8,24 +8,13 @@
 #include "extract/entry_run.h"
 #include "extract/extract_all.h"
 #include "extract/leftovers.h"
+#include "session/shown_while_running.h"
 #include "session/window_session.h"
 #include "session/window_texts.h"
 
 namespace zandrop {
 
 namespace {
-
-// Shows Cancel for as long as it lives, whichever way a command ends.
-class CancelShown {
- public:
-  explicit CancelShown(WindowView& view) : view_(view) { view_.showCancel(true); }
-  ~CancelShown() { view_.showCancel(false); }
-  CancelShown(const CancelShown&) = delete;
-  CancelShown& operator=(const CancelShown&) = delete;
-
- private:
-  WindowView& view_;
-};
 
 std::string extractingFile(const EntryNumber& number) {
   return "Extracting file: " + number.text();
@@ -35,32 +24,37 @@ std::string extractingFile(const EntryNumber& number) {
 
 void WindowSession::extractAll() {
   if (archivePath_.empty()) return;
+  takeOptions();
   cancelRequested_ = false;
   view_.showStatus("Extracting files...");
-  const CancelShown cancel(view_);
+  const CancelShown cancel(*this);
   paintNow();
   checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
   Archive archive = openShownArchive();
+  if (!listStillMatches(archive)) return;
   removeLeftovers(outputFolder_);
-  EntryNumber entryNumber;  // the entry being named
+  // The list holds one row per file Extract all writes.
+  ProgressShown progress(*this, rows_.size());
+  bool cancelled = false;
   EntryRunSteps steps;
   steps.target = [this] { return currentTarget(outputFolder_); };
-  steps.stopRequested = [this] { return cancelRequested_; };
+  steps.stopRequested = [&] { return cancelled = cancelRequested_; };
   steps.linking = [&](const RunEntry& entry) {
-    entryNumber = entry.number;
     if (paintDue()) {
-      view_.showStatus(extractingFile(entryNumber));
+      view_.showStatus(extractingFile(entry.number));
       paintNow();
     }
   };
+  steps.written = [&](const RunEntry&, const std::string&) { progress.written(); };
   try {
     zandrop::extractAll(archive, std::move(steps), [this] { keepResponsive(); });
   } catch (...) {
-    view_.showStatus(extractingFile(entryNumber));  // the status names the entry that failed
+    view_.showStatus(runEndStatus(RunEnd::Failed, progress.done(), progress.total()));
     throw;
   }
-  view_.showStatus("Done...");
+  view_.showStatus(runEndStatus(cancelled ? RunEnd::Cancelled : RunEnd::Finished, progress.done(),
+                                progress.total()));
 }
 
 void WindowSession::extractSelected() {
@@ -68,42 +62,57 @@ void WindowSession::extractSelected() {
   writeSelectedRows({});
 }
 
-void WindowSession::writeSelectedRows(
+RunEnd WindowSession::writeSelectedRows(
     const std::function<void(const std::string& path)>& afterWrite) {
-  if (archivePath_.empty()) return;
+  if (archivePath_.empty()) return RunEnd::Finished;
+  takeOptions();
   view_.showStatus("Extracting file(s)...");
   cancelRequested_ = false;
+  stopAllRequested_ = false;
   paintNow();
   checkSuffix(currentTarget(outputFolder_).suffix);
 
   Archive archive = openShownArchive();
-  if (!listStillMatches(archive)) return;
+  if (!listStillMatches(archive)) return RunEnd::Finished;
+  ProgressShown progress(*this, view_.selectedRowCount());
   RowOutcome runFailures;
+  // Closing the window ends the run; Stop all ends Run 1 file's.
+  bool stopped = false;
   EntryRunSteps steps;
   steps.target = [this] { return currentTarget(outputFolder_); };
-  steps.stopRequested = [this] { return closeRequested_; };
+  steps.stopRequested = [&] {
+    return stopped = closeRequested_ || (afterWrite && stopAllRequested_);
+  };
   // Files are prepared ahead: the status names the row whose file is put in
   // place (and, in Run 1 file, opened).
   steps.linking = [this](const RunEntry& entry) { view_.showStatus(extractingFile(entry.number)); };
-  if (afterWrite)
-    steps.written = [&](const RunEntry&, const std::string& path) { afterWrite(path); };
+  steps.written = [&](const RunEntry&, const std::string& path) {
+    progress.written();
+    if (paintDue()) paintNow();
+    if (afterWrite) afterWrite(path);
+  };
   steps.failed = [&](const RunEntry&, const Failure& failure) {
     // The row is skipped so that the others are still written.
     if (runFailures.failed++ == 0) runFailures.firstFailure = failure.what();
   };
   EntryRun run(archive, std::move(steps));
-  RowOutcome outcome = forEachSelectedRow("Extracting file: ", 0, {},
-                                          [&](std::uint32_t row, const ListedEntry& entry) {
-                                            run.add({row, entry.offset, entry.header});
-                                          });
+  RowOutcome outcome = forEachSelectedRow(
+      "Extracting file: ", 0, [&] { return stopped; },
+      [&](std::uint32_t row, const ListedEntry& entry) {
+        run.add({row, entry.offset, entry.header});
+      });
   run.finish();
   outcome.failed += runFailures.failed;
   if (outcome.firstFailure.empty()) outcome.firstFailure = runFailures.firstFailure;
-  view_.showStatus("Done...");
+  const RunEnd end = outcome.failed > 0 ? RunEnd::Failed
+                     : stopped          ? RunEnd::Cancelled
+                                        : RunEnd::Finished;
+  view_.showStatus(runEndStatus(end, progress.done(), progress.total()));
   // The rows that failed were skipped so that the others were written; one
   // box at the end says that files are missing, and why the first is.
   if (outcome.failed > 0)
     showError(unwrittenRowsMessage(outcome.visited, outcome.failed, outcome.firstFailure));
+  return end;
 }
 
 }  // namespace zandrop

@@ -8,7 +8,9 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/user_folders.h"
+#include "session/shown_while_running.h"
 #include "session/window_session.h"
+#include "session/window_texts.h"
 
 namespace zandrop {
 
@@ -28,7 +30,8 @@ std::string withDefaultSuffix(const std::string& path) {
 }  // namespace
 
 void WindowSession::selectArchive() {
-  if (const auto chosen = view_.chooseArchive()) loadArchive(withDefaultSuffix(*chosen));
+  if (const auto chosen = desktop_.choose(FileChooser::Archive, chooserFolder_, chooserFile_))
+    loadArchive(withDefaultSuffix(*chosen));
 }
 
 void WindowSession::loadArchive(const std::string& path) {
@@ -39,11 +42,13 @@ void WindowSession::loadArchive(const std::string& path) {
   archivePath_ = path;
   replacementFolder_.clear();
   view_.showArchivePath(path);
+  view_.showCaption(windowCaption(path));
   const std::optional<std::string> damage = loadEntryList(archive);
   // The next chooser opens where this file was, with it offered again.
   const std::string folder = platform::folderOfPath(path);
-  view_.showArchiveChooserAt(folder, path);
-  view_.rememberFolder(RememberedFolder::Archive, folder);
+  chooserFolder_ = folder;
+  chooserFile_ = path;
+  desktop_.rememberFolder(RememberedFolder::Archive, folder);
   ripperMode_ = ripperModeForArchive(path);
   view_.showRipperMode(ripperMode_);
   // The commands that read the archive come on, and those on rows wait
@@ -58,22 +63,18 @@ std::optional<std::string> WindowSession::loadEntryList(Archive& archive) {
   listedIdentity_ = platform::identityOf(archive.file());
   view_.showStatus("Loading list, please wait...");
   cancelRequested_ = false;
-  view_.showCancel(true);
+  const CancelShown cancel(*this);
   paintNow();
   rows_.clear();
   view_.resetRows();
   paintNow();
-  // Whatever ends the load, the rows read are shown, Cancel goes away and
-  // the count matches the list.
-  struct LoadEnd {
-    WindowSession& session;
-    ~LoadEnd() {
-      session.view_.appendRows(session.rows_);
-      session.view_.showCancel(false);
-      session.view_.showEntryCount(session.rows_.size());
-      session.paintNow();
-    }
-  } loadEnd{*this};
+  // Whatever ends the load, the rows read are shown and the count matches
+  // the list.
+  const auto showRowsRead = [this] {
+    view_.appendRows(rows_);
+    view_.showEntryCount(rows_.size());
+    paintNow();
+  };
 
   ListingHooks hooks;
   // Closing the window stops a load as Cancel does.
@@ -85,11 +86,18 @@ std::optional<std::string> WindowSession::loadEntryList(Archive& archive) {
     }
     keepResponsive();
   };
-  FollowingHeaders following;
-  const WalkEnd end = appendEntries(archive, rows_, hooks, &following);
-  // The entries no slot points at follow the table's rows; a cancelled load
-  // shows the table's rows read so far and no more.
-  if (end != WalkEnd::StopRequested) appendHiddenRows(archive, rows_, end, following);
+  WalkEnd end{};
+  try {
+    FollowingHeaders following;
+    end = appendEntries(archive, rows_, hooks, &following);
+    // The entries no slot points at follow the table's rows; a cancelled
+    // load shows the table's rows read so far and no more.
+    if (end != WalkEnd::StopRequested) appendHiddenRows(archive, rows_, end, following);
+  } catch (...) {
+    showRowsRead();
+    throw;
+  }
+  showRowsRead();
   view_.showStatus("Done...");
   return listingDamage(archivePath_, archive.size(), rows_, end);
 }

@@ -15,7 +15,9 @@ void WindowSession::replaceSelected() {
   if (row == rows_.size()) return;
   // The mode and Unpack as the command starts: the chooser offers files by
   // that mode, and the file is put back by both.
-  Replacement replacement{static_cast<std::uint32_t>(row), {}, ripperMode_, unpack_};
+  takeOptions();
+  Replacement replacement{
+      static_cast<std::uint32_t>(row), {}, options_.ripperMode, options_.unpack};
   {
     // Closed again before the rewrite, which opens the archive for itself.
     Archive archive = openShownArchive();
@@ -26,7 +28,9 @@ void WindowSession::replaceSelected() {
   // put back.
   const std::string startFolder =
       replacementFolder_.empty() ? platform::folderOfPath(archivePath_) : replacementFolder_;
-  const auto file = view_.chooseReplacement(replacement.ripperMode, startFolder);
+  const auto file = desktop_.choose(
+      replacement.ripperMode ? FileChooser::Replacement : FileChooser::VoiceReplacement,
+      startFolder, {});
   if (!file) return;
   replacementFolder_ = platform::folderOfPath(*file);
   replacement.file = *file;

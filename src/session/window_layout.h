@@ -15,8 +15,10 @@
 namespace zandrop {
 
 // The client area's smallest size, in logical pixels: the size the window
-// opens with the first time.
+// opens with the first time, with its frame's top-left corner at
+// kFirstPlace on the screen.
 inline constexpr ScreenSize kSmallestClientSize{487, 250};
+inline constexpr ScreenPoint kFirstPlace{209, 146};
 
 // The main window's controls, by role, in the order they are made: the
 // first lie below the later ones.
@@ -41,8 +43,23 @@ enum class Control {
   ExtensionEdit,
   RunFileButton,
   UnpackBox,
+  ProgressBar,
 };
-inline constexpr int kControlCount = static_cast<int>(Control::UnpackBox) + 1;
+inline constexpr int kControlCount = static_cast<int>(Control::ProgressBar) + 1;
+
+// What kind of control each is, which says how a window makes it and what
+// it forwards to the session.
+enum class ControlKind {
+  Line,         // a line of text the session sets: the status, the entry count
+  Caption,      // a fixed text beside another control
+  PathBox,      // a path shown in a box, never typed into
+  Button,       // pressed: WindowSession::press()
+  MediaButton,  // a button with a picture and a tool tip instead of a caption
+  CheckBox,     // toggled: WindowSession::toggle()
+  TextBox,      // typed into: WindowSession::edit()
+  EntryList,    // the list of entries
+  ProgressBar,  // how far a run has come, with its text drawn on it
+};
 
 // Along one axis, which edges of the window a control keeps its distance to.
 enum class Follows {
@@ -53,6 +70,7 @@ enum class Follows {
 
 struct ControlPlace {
   Control control;
+  ControlKind kind;
   const char* name;  // the control's name in both windows: "entryView"
   ScreenRect base;   // its place and size at the smallest size
   Follows horizontal;
@@ -60,6 +78,7 @@ struct ControlPlace {
   // A caption that the window sizes to its text: base's size is the room
   // the text has, and only its place is followed.
   bool sizedToText = false;
+  bool bold = false;  // its text stands out
 };
 
 // Every control in the order of Control.

@@ -1,6 +1,9 @@
 #include "session/window_session.h"
 
+#include <algorithm>
 #include <exception>
+#include <span>
+#include <variant>
 
 #include "archive/archive.h"
 #include "base/failure.h"
@@ -8,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/user_folders.h"
+#include "session/shown_while_running.h"
 #include "session/window_texts.h"
 
 namespace zandrop {
@@ -22,20 +26,23 @@ constexpr auto kInputInterval = std::chrono::milliseconds(10);
 
 }  // namespace
 
-WindowSession::WindowSession(WindowView& view) : view_(view), extension_(kDefaultUserExtension) {}
+WindowSession::WindowSession(WindowView& view, DesktopServices& desktop)
+    : view_(view), desktop_(desktop), extension_(kDefaultUserExtension) {}
 
 void WindowSession::start() {
   // Installed programs live in folders the user cannot write to.
-  std::string folder = view_.programFolder();
-  if (!platform::isWritableFolder(folder)) folder = view_.homeFolder();
+  std::string folder = desktop_.programFolder();
+  if (!platform::isWritableFolder(folder)) folder = desktop_.homeFolder();
   const auto remembered = [&](RememberedFolder which) {
-    const std::string chosen = view_.rememberedFolder(which);
+    const std::string chosen = desktop_.rememberedFolder(which);
     return !chosen.empty() && platform::isFolder(chosen) ? chosen : folder;
   };
-  view_.showArchiveChooserAt(remembered(RememberedFolder::Archive), {});
+  chooserFolder_ = remembered(RememberedFolder::Archive);
+  chooserFile_.clear();
   setOutputFolder(remembered(RememberedFolder::Output));
-  unpack_ = view_.rememberedUnpack();
+  unpack_ = desktop_.rememberedUnpack();
   view_.showUnpack(unpack_);
+  view_.showCaption(windowCaption(archivePath_));
   updateControls();
 }
 
@@ -60,8 +67,41 @@ void WindowSession::run(Command command) {
   }
 }
 
-void WindowSession::openFromOutside(const std::string& path) {
-  runCommand([this, path] { loadArchive(path); });
+void WindowSession::press(Control control) {
+  const std::optional<ButtonAction> action = buttonAction(control);
+  if (!action) return;
+  if (const auto* command = std::get_if<Command>(&*action))
+    run(*command);
+  else
+    request(std::get<Request>(*action));
+}
+
+void WindowSession::request(Request request) {
+  switch (request) {
+    case Request::Cancel:
+      return requestCancel();
+    case Request::StopCurrent:
+      return stopCurrent();
+    case Request::StopAll:
+      return stopAll();
+  }
+}
+
+void WindowSession::toggle(Control control, bool checked) {
+  if (control == Control::RipperModeBox) setRipperMode(checked);
+  if (control == Control::UnpackBox) setUnpack(checked);
+}
+
+void WindowSession::edit(Control control, const std::string& text) {
+  if (control == Control::ExtensionEdit) setExtension(text);
+}
+
+void WindowSession::openFromOutside(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  runCommand([this, &paths] {
+    loadArchive(paths.front());
+    if (paths.size() > 1) view_.showStatus(notOpenedStatus(std::span(paths).subspan(1)));
+  });
 }
 
 void WindowSession::runCommand(const std::function<void()>& command) {
@@ -97,10 +137,33 @@ ControlStates WindowSession::controlStates() const {
   states.play = states.extractSelected;
   states.runFile = states.extractSelected;
   states.replace = idle && archiveOpen && selected == 1;
+  states.options = idle;
+  states.cancel = cancelShown_;
+  states.progress = progressShown_;
   return states;
 }
 
-void WindowSession::updateControls() { view_.showControlStates(controlStates()); }
+void WindowSession::updateControls() {
+  const ControlStates states = controlStates();
+  // Read before the controls change: a toolkit moves the focus away from a
+  // control that goes off.
+  const std::optional<Control> focused = view_.focusedControl();
+  const bool starting = states.busy && !shownBusy_;
+  const bool ending = !states.busy && shownBusy_;
+  shownBusy_ = states.busy;
+  if (starting) {
+    focusAtStart_ = focused;
+    focusAtCancel_.reset();
+  }
+  view_.showControlStates(states);
+  if (ending) {
+    view_.focusControl(focusAfterCommand(focusAtCancel_ ? focusAtCancel_ : focusAtStart_, states));
+  } else if (focused && (!states.enabled(*focused) || !states.shown(*focused))) {
+    // A control that goes off would keep the keyboard's focus and ignore
+    // every key.
+    view_.focusControl(Control::EntryView);
+  }
+}
 
 void WindowSession::selectionChanged() { updateControls(); }
 
@@ -114,7 +177,7 @@ void WindowSession::setUnpack(bool unpack) {
   // The view echoes the state it is shown: only a change is written.
   if (unpack == unpack_) return;
   unpack_ = unpack;
-  view_.rememberUnpack(unpack);
+  desktop_.rememberUnpack(unpack);
 }
 
 void WindowSession::setExtension(const std::string& extension) { extension_ = extension; }
@@ -125,23 +188,26 @@ void WindowSession::setOutputFolder(const std::string& folder) {
 }
 
 void WindowSession::chooseOutputFolder() {
-  if (const auto chosen = view_.chooseOutputFolder(outputFolder_)) {
+  if (const auto chosen = desktop_.choose(FileChooser::OutputFolder, outputFolder_, {})) {
     setOutputFolder(*chosen);
-    view_.rememberFolder(RememberedFolder::Output, outputFolder_);
+    desktop_.rememberFolder(RememberedFolder::Output, outputFolder_);
   }
   view_.showOutputFolder(outputFolder_);
 }
 
-void WindowSession::requestCancel() { cancelRequested_ = true; }
+void WindowSession::requestCancel() {
+  if (busy() && !cancelRequested_) focusAtCancel_ = view_.focusedControl();
+  cancelRequested_ = true;
+}
 
 void WindowSession::stopCurrent() {
-  view_.stopSound();
+  desktop_.stopSound();
   stopCurrentRequested_ = true;
   view_.endWait();
 }
 
 void WindowSession::stopAll() {
-  view_.stopSound();
+  desktop_.stopSound();
   stopAllRequested_ = true;
   view_.endWait();
 }
@@ -160,6 +226,7 @@ bool WindowSession::requestClose() {
 bool WindowSession::paintDue() const { return Clock::now() - lastPaint_ >= kPaintInterval; }
 
 void WindowSession::paintNow() {
+  if (progressShown_) view_.showProgress(progress_, progressText(progress_.done, progress_.total));
   view_.paint();
   lastPaint_ = Clock::now();
 }
@@ -176,8 +243,11 @@ void WindowSession::waitUntil(const std::function<bool()>& done, int pollMs) {
 
 Archive WindowSession::openShownArchive() const { return openArchive(archivePath_); }
 
+void WindowSession::takeOptions() { options_ = {ripperMode_, unpack_, extension_}; }
+
 ExtractionTarget WindowSession::currentTarget(const std::string& folder) const {
-  return {ripperMode_, folder, archivePath_, modeSuffix(ripperMode_, extension_), unpack_};
+  return {options_.ripperMode, folder, archivePath_,
+          modeSuffix(options_.ripperMode, options_.extension), options_.unpack};
 }
 
 WindowSession::RowOutcome WindowSession::forEachSelectedRow(

@@ -2,8 +2,8 @@
 
 // What the window does, without a toolkit: its state, the steps of every
 // command, their status texts and messages. A window (the view) draws the
-// state and forwards each control to a command here; see window_view.h for
-// what it provides in turn.
+// state and forwards each control here; see window_view.h and
+// desktop_services.h for what it provides in turn.
 
 #include <chrono>
 #include <cstddef>
@@ -16,6 +16,9 @@
 #include "archive/entry_list.h"
 #include "extract/extract_entry.h"
 #include "platform/file.h"
+#include "session/desktop_services.h"
+#include "session/window_controls.h"
+#include "session/window_texts.h"
 #include "session/window_view.h"
 
 namespace zandrop {
@@ -23,21 +26,9 @@ namespace zandrop {
 class Archive;
 class Failure;
 
-// The commands a control starts.
-enum class Command {
-  SelectFile,
-  ChooseOutputFolder,
-  ExtractAll,
-  ExtractSelected,
-  Play,
-  RunFile,
-  Replace,
-  Activate  // a double-click or Return on a row: Play in voice mode, Run 1 file in ripper mode
-};
-
 class WindowSession {
  public:
-  explicit WindowSession(WindowView& view);
+  WindowSession(WindowView& view, DesktopServices& desktop);
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
@@ -50,9 +41,16 @@ class WindowSession {
   // do not nest), with the controls of the others off meanwhile, a failure
   // shown in the error box, and a close asked for meanwhile done at its end.
   void run(Command command);
-  // An archive named from outside the window (the command line, a drop),
-  // loaded as a command; refused while a command runs.
-  void openFromOutside(const std::string& path);
+  // What a window forwards: a button pressed (its command or request), a
+  // check box toggled, a text box typed into.
+  void press(Control control);
+  void toggle(Control control, bool checked);
+  void edit(Control control, const std::string& text);
+  // Archives named from outside the window (the command line, a drop): the
+  // first is loaded as a command, and the status line names the others,
+  // which are not opened. Refused while a command runs, as acceptsDrop() says.
+  void openFromOutside(const std::vector<std::string>& paths);
+  bool acceptsDrop() const noexcept { return !busy(); }
 
   // The commands themselves. Called directly, they run without the busy
   // state and let their failures through.
@@ -75,8 +73,8 @@ class WindowSession {
   // all and Stop current ask it, and the window is closed once it has ended.
   bool requestClose();
 
-  // What the user changes in the window; a running command reads the mode,
-  // Unpack and the extension afresh for each entry.
+  // What the user changes in the window; a command reads the mode, Unpack
+  // and the extension once, when it starts.
   void setRipperMode(bool ripperMode);
   // Set: entries of type 1 and 2 are extracted, played and run as their
   // original bytes, and a file put back into one is packed again in its
@@ -93,6 +91,9 @@ class WindowSession {
   bool unpack() const noexcept { return unpack_; }
   const std::string& extension() const noexcept { return extension_; }
   const std::vector<ListedEntry>& rows() const noexcept { return rows_; }
+  // Where the archive chooser opens next, and the file it offers.
+  const std::string& archiveChooserFolder() const noexcept { return chooserFolder_; }
+  const std::string& archiveChooserFile() const noexcept { return chooserFile_; }
 
   // Every control's enabled state, from the state as it stands.
   ControlStates controlStates() const;
@@ -117,8 +118,20 @@ class WindowSession {
     bool compress = false;
   };
 
+  // The choices a command reads once, when it starts.
+  struct Options {
+    bool ripperMode = false;
+    bool unpack = false;
+    std::string extension;
+  };
+
   void runCommand(const std::function<void()>& command);
   void updateControls();
+  void request(Request request);
+  // Cancel, or the progress bar of a run that writes total files, shown for
+  // as long as the object lives, whichever way the command ends.
+  class CancelShown;
+  class ProgressShown;
   void showError(const std::string& message);
 
   // Progress is painted, and input handled, no more often than a person
@@ -138,8 +151,10 @@ class WindowSession {
   // When it is not, the rows must not be used: the list is read again, and
   // one box says so.
   bool listStillMatches(Archive& archive);
-  // Where and how an entry goes by the mode, Unpack and the extension as
-  // they stand now.
+  // Reads the mode, Unpack and the extension for the command that starts.
+  void takeOptions();
+  // Where and how an entry goes by the mode, Unpack and the extension as the
+  // command started.
   ExtractionTarget currentTarget(const std::string& folder) const;
   // Rewrites the archive with the file in place of its row.
   void putBack(const Replacement& replacement);
@@ -152,9 +167,11 @@ class WindowSession {
                                 const std::function<bool()>& stopRequested, const RowStep& step);
   // The steps of Extract selected, which Run 1 file shares: each selected
   // row written into the output folder, then its path handed to afterWrite.
-  void writeSelectedRows(const std::function<void(const std::string& path)>& afterWrite);
+  // Returns how the run ended.
+  RunEnd writeSelectedRows(const std::function<void(const std::string& path)>& afterWrite);
 
   WindowView& view_;
+  DesktopServices& desktop_;
 
   std::string archivePath_;
   std::vector<ListedEntry> rows_;
@@ -164,6 +181,18 @@ class WindowSession {
   bool unpack_ = false;
   std::string extension_;
   std::string replacementFolder_;  // where the last replacement came from
+  std::string chooserFolder_;
+  std::string chooserFile_;
+  Options options_;  // as the running command started
+
+  // Where the keyboard's focus was as the command started, and as Cancel
+  // was pressed.
+  std::optional<Control> focusAtStart_;
+  std::optional<Control> focusAtCancel_;
+  bool shownBusy_ = false;  // whether the controls were last shown for a running command
+  bool cancelShown_ = false;
+  bool progressShown_ = false;
+  RunProgress progress_;
 
   bool cancelRequested_ = false;
   bool stopCurrentRequested_ = false;

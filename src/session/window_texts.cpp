@@ -4,6 +4,12 @@
 
 namespace zandrop {
 
+std::string windowCaption(std::string_view archivePath) {
+  std::string caption = "Zandrop " ZANDROP_VERSION;
+  if (!archivePath.empty()) caption += " - " + platform::archiveFileName(archivePath);
+  return caption;
+}
+
 std::string applicationTitle(std::string_view programPath) {
   std::string name = platform::archiveFileName(programPath);
   name = name.substr(0, name.find('.'));  // the whole name when it has no "."
@@ -34,6 +40,42 @@ std::string unwrittenRowsMessage(int visited, int failed, std::string_view first
                                 : std::to_string(failed) + " of the " + std::to_string(visited) +
                                       " selected entries could not be written.";
   return count + ' ' + std::string(firstFailure);
+}
+
+std::string progressText(std::size_t done, std::size_t total) {
+  return std::to_string(done) + " of " + std::to_string(total);
+}
+
+std::string runEndStatus(RunEnd end, std::size_t written, std::size_t total) {
+  switch (end) {
+    case RunEnd::Finished:
+      return "Done...";
+    case RunEnd::Failed:
+      return "Failed: " + progressText(written, total) + " files written";
+    case RunEnd::Cancelled:
+      return "Cancelled: " + progressText(written, total) + " files written";
+  }
+  return {};
+}
+
+std::string waitingOnProgramStatus(std::string_view fileName) {
+  return "Waiting on " + std::string(fileName) + ": Stop current goes on to the next";
+}
+
+std::string notASoundMessage(std::string_view rowId) {
+  return "ID " + std::string(rowId) + " is not a sound file: it was not played";
+}
+
+std::string notPlayedMessage(std::string_view rowId, std::string_view reason) {
+  return "ID " + std::string(rowId) + " cannot be played: " + std::string(reason);
+}
+
+std::string notOpenedStatus(std::span<const std::string> ignored) {
+  std::string names;
+  for (const std::string& path : ignored)
+    names += (names.empty() ? "" : ", ") + platform::archiveFileName(path);
+  return "One archive at a time: " + names + (ignored.size() == 1 ? " was" : " were") +
+         " not opened";
 }
 
 std::string_view controlCaption(Control control) {

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "session/window_layout.h"
 
 namespace zandrop {
+
+// The window's caption: the program's name and version, then " - NAME"
+// once an archive is listed, NAME being its file name.
+std::string windowCaption(std::string_view archivePath);
+
+// What the program says of itself in its --help, and of its argument.
+inline constexpr std::string_view kProgramSummary =
+    "Lists, extracts and plays the entries of game archives.";
+inline constexpr std::string_view kArchiveArgumentHelp = "The archive to open at start.";
 
 // The program's title, from the running program's path: its file name cut
 // at the first ".", every character after the first in lower case.
@@ -19,6 +30,28 @@ std::string errorBoxText(std::string_view message);
 // entry could not be written." when one was tried), then the first failure's
 // message.
 std::string unwrittenRowsMessage(int visited, int failed, std::string_view firstFailure);
+
+// The progress bar's text: "12 of 300".
+std::string progressText(std::size_t done, std::size_t total);
+
+// How a run of files ended, for the status line: "Done..." when every file
+// was written, else how many were, and whether the run failed or was
+// cancelled: "Cancelled: 12 of 300 files written".
+enum class RunEnd { Finished, Failed, Cancelled };
+std::string runEndStatus(RunEnd end, std::size_t written, std::size_t total);
+
+// Run 1 file waiting on the program that opened a file.
+std::string waitingOnProgramStatus(std::string_view fileName);
+
+// A played row whose entry is no sound: "ID 12 is not a sound file".
+std::string notASoundMessage(std::string_view rowId);
+// A played row whose sound file cannot be written: "ID 12 cannot be played: "
+// and why.
+std::string notPlayedMessage(std::string_view rowId, std::string_view reason);
+
+// The archives named beside the one opened (dropped or given at start),
+// which the window does not open: it holds one archive at a time.
+std::string notOpenedStatus(std::span<const std::string> ignored);
 
 // A control's caption and tool tip, the same in both windows; empty where
 // it has none. Lines are separated by "\n".

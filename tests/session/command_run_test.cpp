@@ -56,7 +56,7 @@ TEST(CommandRunTest, CommandsDoNotNestAndTheOthersAreOffMeanwhile) {
     during = rig.view.controls;
     busyDuring = rig.session.busy();
     for (Command command : kEveryCommand) rig.session.run(command);
-    rig.session.openFromOutside(other);
+    rig.session.openFromOutside({other});
     // One row selected now would allow Replace, but not while a command runs.
     rig.view.selection = {0};
     rig.session.selectionChanged();

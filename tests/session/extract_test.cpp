@@ -107,7 +107,7 @@ TEST(ExtractCommandTest, CancelEndsExtractAllAfterAnUnbrokenRun) {
 
   ASSERT_TRUE(pressed.has_value()) << "Extract all ended before Cancel could be pressed";
   EXPECT_TRUE(pressed->cancelShown);
-  EXPECT_EQ(pressed->controls, kBusyControls);
+  EXPECT_EQ(pressed->controls, kExtractAllControls);
   const FileMap written = rig.outFiles();
   const int count = static_cast<int>(written.size());
   EXPECT_GE(count, 1);
@@ -116,7 +116,12 @@ TEST(ExtractCommandTest, CancelEndsExtractAllAfterAnUnbrokenRun) {
   for (int number = 1; number <= count; ++number)
     expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
   EXPECT_TRUE(written == expected) << "the " << count << " files are not entries 1 to " << count;
-  EXPECT_EQ(rig.view.status(), "Done...");
+  // The status says how far the run came, and so does the progress bar.
+  EXPECT_EQ(rig.view.status(), "Cancelled: " + std::to_string(count) + " of 10000 files written");
+  ASSERT_FALSE(rig.view.progress.empty());
+  EXPECT_EQ(rig.view.progress.front(), (RunProgress{0, kManyEntries}));
+  EXPECT_LE(rig.view.progress.back().done, static_cast<std::size_t>(count));
+  EXPECT_EQ(rig.view.progressTexts.front(), "0 of 10000");
   EXPECT_FALSE(rig.view.cancelShown);
   EXPECT_EQ(rig.view.errors, Strings());
   EXPECT_EQ(rig.view.controls, idleControls(0));
@@ -130,24 +135,27 @@ TEST(ExtractCommandTest, CancelEndsExtractAllAfterAnUnbrokenRun) {
   EXPECT_GE(rig.outFiles().size(), 1u);
 }
 
-// The mode and the extension are read afresh for each entry: a change made
-// while Extract all runs applies from the next file on, and stays.
-TEST(ExtractCommandTest, ChangeDuringExtractAllAppliesFromTheNextEntry) {
+// The mode, Unpack and the extension are read once, when the run starts,
+// and their boxes are off while it runs: a change made meanwhile (which only
+// a program can make then) does not touch the run, and the next run uses it.
+TEST(ExtractCommandTest, OptionsAreReadOnceWhenTheRunStarts) {
   struct Case {
     const char* name;
     bool ripperBefore;
     std::function<void(WindowSession&)> change;
     std::string suffixBefore;
     std::string suffixAfter;
-    bool ripperAfter;
   };
   const Case cases[] = {
       {"voice mode to ripper mode", false,
-       [](WindowSession& session) { session.setRipperMode(true); }, ".wav", ".bin", true},
+       [](WindowSession& session) { session.toggle(Control::RipperModeBox, true); }, ".wav",
+       ".bin"},
       {"ripper mode to voice mode", true,
-       [](WindowSession& session) { session.setRipperMode(false); }, ".bin", ".wav", false},
-      {"extension", true, [](WindowSession& session) { session.setExtension(".dat"); }, ".bin",
-       ".dat", true},
+       [](WindowSession& session) { session.toggle(Control::RipperModeBox, false); }, ".bin",
+       ".wav"},
+      {"extension", true,
+       [](WindowSession& session) { session.edit(Control::ExtensionEdit, ".dat"); }, ".bin",
+       ".dat"},
   };
   const Strings payloads = smallPayloads(kManyEntries);
   for (const Case& testCase : cases) {
@@ -156,46 +164,41 @@ TEST(ExtractCommandTest, ChangeDuringExtractAllAppliesFromTheNextEntry) {
     rig.open(kArchiveName, archiveOf(payloads));
     rig.session.setRipperMode(testCase.ripperBefore);
     rig.session.setExtension(".bin");
-    // The change once the first file is there; Cancel once the first file
-    // after the change is, so that the run ends soon wherever files are slow
-    // to make.
-    std::optional<int> before;  // the files written before the change
-    bool cancelled = false;
+    // The change once the first file is there, and Cancel with it, so that
+    // the run ends soon wherever files are slow to make.
+    std::optional<ControlStates> during;
     rig.view.onInput = [&] {
-      if (!before) {
-        if (!fs::exists(rig.out.path() / entryFile(1, testCase.suffixBefore))) return;
-        before = static_cast<int>(listFolder(rig.out.path()).size());
-        testCase.change(rig.session);
-      } else if (!cancelled &&
-                 fs::exists(rig.out.path() / entryFile(*before + 1, testCase.suffixAfter))) {
-        cancelled = true;
-        rig.session.requestCancel();
-      }
+      if (during || !fs::exists(rig.out.path() / entryFile(1, testCase.suffixBefore))) return;
+      during = rig.view.controls;
+      testCase.change(rig.session);
+      rig.session.requestCancel();
     };
 
     rig.session.run(Command::ExtractAll);
 
-    ASSERT_TRUE(cancelled) << "Extract all ended before the change took effect";
+    ASSERT_TRUE(during.has_value()) << "Extract all ended before the change was made";
+    EXPECT_FALSE(during->enabled(Control::RipperModeBox));
+    EXPECT_FALSE(during->enabled(Control::UnpackBox));
+    EXPECT_FALSE(during->enabled(Control::ExtensionEdit));
     const FileMap written = rig.outFiles();
-    const int count = static_cast<int>(written.size());
-    EXPECT_LT(count, kManyEntries);
     FileMap expected;
-    for (int number = 1; number <= count; ++number) {
-      const std::string& stored = payloads[static_cast<std::size_t>(number - 1)];
-      const bool first = number <= *before;
-      const bool ripper = first ? testCase.ripperBefore : testCase.ripperAfter;
-      expected[entryFile(number, first ? testCase.suffixBefore : testCase.suffixAfter)] =
-          ripper ? stored : voice(stored);
-    }
-    EXPECT_TRUE(written == expected) << "the " << count << " files are not entries 1 to " << count
-                                     << " changed after entry " << *before;
-    EXPECT_EQ(rig.view.status(), "Done...");
-    EXPECT_EQ(rig.view.errors, Strings());
+    for (std::size_t i = 0; i < written.size(); ++i)
+      expected[entryFile(static_cast<int>(i + 1), testCase.suffixBefore)] =
+          testCase.ripperBefore ? payloads[i] : voice(payloads[i]);
+    EXPECT_TRUE(written == expected)
+        << "the " << written.size() << " files are not entries 1 on, as the run started";
+    EXPECT_TRUE(rig.view.controls.enabled(Control::RipperModeBox));
+
+    // The next command uses the change.
+    rig.view.onInput = {};
+    rig.view.selection = {0};
+    rig.session.run(Command::ExtractSelected);
+    EXPECT_TRUE(fs::exists(rig.out.path() / entryFile(0, testCase.suffixAfter)));
   }
 }
 
 // The first entry that fails ends Extract all: the files before it are
-// written, its own older file is kept, and the status names it.
+// written, its own older file is kept, and the status says how far it came.
 TEST(ExtractCommandTest, FirstFailureEndsExtractAll) {
   struct Case {
     const char* name;
@@ -210,13 +213,13 @@ TEST(ExtractCommandTest, FirstFailureEndsExtractAll) {
        true,
        false,
        {1, 2, 3},
-       "Extracting file: 4",
+       "Failed: 3 of 5 files written",
        "Stream read error (entry 4 needs bytes up to 1,048,670; the file ends at 124)."},
       {"the output folder is missing",
        false,
        true,
        {},
-       "Extracting file: 1",
+       "Failed: 0 of 5 files written",
        "Cannot create file %1VOICE.VOX_1.wav (No such file or directory)."},
   };
   const Strings payloads = smallPayloads(5);
@@ -379,7 +382,8 @@ TEST(ExtractCommandTest, FailedRowsAreSkippedWithOneBox) {
     }
     EXPECT_EQ(rig.outFiles(), expected);
     EXPECT_EQ(rig.view.opened, opened);
-    EXPECT_EQ(rig.view.status(), "Done...");
+    EXPECT_EQ(rig.view.status(), "Failed: " + std::to_string(testCase.written.size()) + " of " +
+                                     std::to_string(testCase.rows.size()) + " files written");
     EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size()));
   }
 }

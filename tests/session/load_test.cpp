@@ -43,8 +43,8 @@ TEST(LoadCommandTest, ListsEveryEntryAsNumbers) {
   EXPECT_EQ(rig.view.ripperMode, false);
   EXPECT_FALSE(rig.session.ripperMode());
   // The next chooser opens in the archive's folder, offering it again.
-  EXPECT_EQ(rig.view.chooserFolder, rig.archives.folder());
-  EXPECT_EQ(rig.view.chooserFile, path);
+  EXPECT_EQ(rig.session.archiveChooserFolder(), rig.archives.folder());
+  EXPECT_EQ(rig.session.archiveChooserFile(), path);
   EXPECT_EQ(rig.view.rememberedFolder(RememberedFolder::Archive), rig.archives.folder());
   EXPECT_TRUE(rig.view.selection.empty());
   EXPECT_EQ(rig.view.controls, idleControls(0));
@@ -159,13 +159,14 @@ TEST(LoadCommandTest, FailedLoadChangesNothing) {
     rig.session.selectionChanged();
     rig.session.setRipperMode(false);
     const ScriptedView before = rig.view;
+    const std::string chooserBefore = rig.session.archiveChooserFolder();
     TempDir other;
     std::optional<Archive> held;
     if (testCase.held) held = openArchive(other.write(testCase.typed, archiveOf(smallPayloads(1))));
     const std::string typed = other.folder() + testCase.typed;
 
     if (testCase.fromOutside) {
-      rig.session.openFromOutside(typed);
+      rig.session.openFromOutside({typed});
     } else {
       rig.view.archiveAnswers.push_back(typed);
       rig.session.run(Command::SelectFile);
@@ -182,7 +183,7 @@ TEST(LoadCommandTest, FailedLoadChangesNothing) {
     EXPECT_FALSE(rig.session.ripperMode());
     EXPECT_EQ(rig.view.ripperMode, before.ripperMode);
     EXPECT_EQ(rig.view.selection, before.selection);
-    EXPECT_EQ(rig.view.chooserFolder, before.chooserFolder);
+    EXPECT_EQ(rig.session.archiveChooserFolder(), chooserBefore);
     EXPECT_EQ(rig.view.remembered, before.remembered);
     EXPECT_FALSE(rig.view.cancelShown);
     EXPECT_EQ(rig.view.controls, idleControls(1));
@@ -203,7 +204,7 @@ TEST(LoadCommandTest, CancelKeepsTheRowsReadSoFar) {
 
   ASSERT_TRUE(pressed.has_value()) << "the load ended before Cancel could be pressed";
   EXPECT_TRUE(pressed->cancelShown);
-  EXPECT_EQ(pressed->controls, kBusyControls);
+  EXPECT_EQ(pressed->controls, kLoadControls);
   const std::size_t rows = rig.view.rows.size();
   EXPECT_GE(rows, 1u);
   EXPECT_LT(rows, kEntries);

@@ -70,6 +70,7 @@ TEST(PlayCommandTest, PlaysSelectedRowsInRowOrder) {
   EXPECT_EQ(rig.tmpFolders(), Strings());
   EXPECT_EQ(rig.view.errors, Strings());
   EXPECT_EQ(rig.view.controls, idleControls(3));
+  EXPECT_EQ(rig.view.releases, 1);  // the device is given back after the run
 }
 
 // What the user does while a sound plays; the next Play starts afresh.
@@ -100,10 +101,10 @@ TEST(PlayCommandTest, ActionWhileASoundPlays) {
        },
        {wav(0), wav(1), wav(3)},
        {5, 5, 5}},
-      {"ripper mode: the next rows are played as stored",
+      {"ripper mode set meanwhile: the run keeps the mode it started with",
        1,
-       [](SessionRig& rig) { rig.session.setRipperMode(true); },
-       {wav(0), asStored(wav(1)), asStored(wav(2))},
+       [](SessionRig& rig) { rig.session.toggle(Control::RipperModeBox, true); },
+       {wav(0), wav(1), wav(2)},
        {5, 5, 5}},
   };
   for (const Case& testCase : cases) {
@@ -141,9 +142,9 @@ TEST(PlayCommandTest, ActionWhileASoundPlays) {
   }
 }
 
-// A row that cannot be played is passed by without a message, and the next
-// one plays.
-TEST(PlayCommandTest, UnplayableRowIsSkippedWithoutABox) {
+// A row that cannot be written as a sound file gets a box that names it and
+// says why, and the next one plays.
+TEST(PlayCommandTest, UnwritableRowGetsABoxAndTheNextPlays) {
   struct Case {
     const char* name;
     bool ripper;
@@ -174,13 +175,15 @@ TEST(PlayCommandTest, UnplayableRowIsSkippedWithoutABox) {
     EXPECT_EQ(rig.view.sounds[0].bytes, wav(1));
     EXPECT_EQ(rig.view.statuses,
               Strings({"Playing file...", "Playing file: 1", "Playing file: 2", "Done..."}));
-    EXPECT_EQ(rig.view.errors, Strings());
+    ASSERT_EQ(rig.view.errors.size(), 1u);
+    EXPECT_TRUE(rig.view.errors[0].starts_with("ID 1 cannot be played: ")) << rig.view.errors[0];
     EXPECT_EQ(rig.tmpFolders(), Strings());
   }
 }
 
 // Without an output device nothing can be played: the run ends at the first
-// row and says so once; an unplayable file alone is passed by quietly.
+// row and says so once. A file that is no sound gets a box naming its row,
+// and the run goes on. Either way the device is given back at the end.
 TEST(PlayCommandTest, NoSoundDeviceEndsTheRunWithOneBox) {
   struct Case {
     const char* name;
@@ -190,7 +193,12 @@ TEST(PlayCommandTest, NoSoundDeviceEndsTheRunWithOneBox) {
   };
   const Case cases[] = {
       {"no device", SoundStart::NoDevice, 1, {"No sound device: nothing can be played."}},
-      {"unplayable files", SoundStart::Unplayable, 3, {}},
+      {"no sound files",
+       SoundStart::Unplayable,
+       3,
+       {"ID 1 is not a sound file: it was not played.",
+        "ID 2 is not a sound file: it was not played.",
+        "ID 3 is not a sound file: it was not played."}},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
@@ -206,6 +214,7 @@ TEST(PlayCommandTest, NoSoundDeviceEndsTheRunWithOneBox) {
     EXPECT_EQ(rig.view.errors, testCase.errors);
     EXPECT_EQ(rig.view.inputTurns, 0);  // nothing was waited for
     EXPECT_EQ(rig.view.status(), "Done...");
+    EXPECT_EQ(rig.view.releases, 1);
     EXPECT_EQ(rig.tmpFolders(), Strings());
   }
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,9 @@ TEST(RunFileCommandTest, WritesEachRowThenWaitsForStopCurrent) {
   ASSERT_EQ(openings.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE("file " + std::to_string(i));
-    EXPECT_EQ(openings[i].status, "Extracting file: " + std::to_string(rows[i]));
+    // While it waits, the status names the file and what goes on to the next.
+    EXPECT_EQ(openings[i].status, "Waiting on VOICES.VOX_" + std::to_string(rows[i]) +
+                                      ".wav: Stop current goes on to the next");
     EXPECT_EQ(openings[i].bytes, wav(rows[i]));
     EXPECT_EQ(openings[i].openedSoFar, i + 1);
     EXPECT_EQ(openings[i].turns, 3);
@@ -92,48 +93,28 @@ TEST(RunFileCommandTest, TypeWithoutProgramIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(rig.view.status(), "Done...");
 }
 
-// The mode and the extension are read afresh for each file: a change made
-// while a file is open applies from the next one on.
-TEST(RunFileCommandTest, ChangeWhileAFileIsOpenAppliesFromTheNext) {
-  struct Case {
-    const char* name;
-    std::function<void(WindowSession&)> change;
-    std::string nextSuffix;
-    bool nextRipper;
+// Stop all ends the run while a file is open: no further row is written or
+// opened, and the status says how far the run came.
+TEST(RunFileCommandTest, StopAllEndsTheRun) {
+  SessionRig rig;
+  ArchiveBuilder builder;
+  for (int i = 0; i < 3; ++i) builder.entry(asStored(wav(i)));
+  rig.open("DATA.HQR", builder.stop().build());
+  rig.session.setExtension(".bin");
+  rig.view.selection = {0, 1, 2};
+  rig.view.programAnswers = {true, true, true};
+  int turns = 0;
+  rig.view.onInput = [&] {
+    if (++turns == 2) rig.session.press(Control::StopAllButton);
   };
-  const Case cases[] = {
-      {"extension", [](WindowSession& session) { session.setExtension(".dat"); }, ".dat", true},
-      {"voice mode", [](WindowSession& session) { session.setRipperMode(false); }, ".wav", false},
-  };
-  for (const Case& testCase : cases) {
-    SCOPED_TRACE(testCase.name);
-    SessionRig rig;
-    ArchiveBuilder builder;
-    for (int i = 0; i < 3; ++i) builder.entry(asStored(wav(i)));
-    rig.open("DATA.HQR", builder.stop().build());
-    rig.session.setExtension(".bin");
-    rig.view.selection = {0, 1, 2};
-    rig.view.programAnswers = {true, true, true};
-    bool changed = false;
-    rig.view.onInput = [&] {
-      if (!changed) testCase.change(rig.session);
-      changed = true;
-      rig.session.stopCurrent();
-    };
 
-    rig.session.run(Command::RunFile);
+  rig.session.run(Command::RunFile);
 
-    FileMap expected = {{"DATA.HQR_0.bin", asStored(wav(0))}};
-    Strings opened = {rig.outputPath("DATA.HQR", 0, ".bin")};
-    for (int row = 1; row < 3; ++row) {
-      expected["DATA.HQR_" + std::to_string(row) + testCase.nextSuffix] =
-          testCase.nextRipper ? asStored(wav(row)) : wav(row);
-      opened.push_back(rig.outputPath("DATA.HQR", row, testCase.nextSuffix));
-    }
-    EXPECT_EQ(rig.outFiles(), expected);
-    EXPECT_EQ(rig.view.opened, opened);
-    EXPECT_EQ(rig.view.errors, Strings());
-  }
+  EXPECT_EQ(rig.view.opened, Strings({rig.outputPath("DATA.HQR", 0, ".bin")}));
+  EXPECT_EQ(listFolder(rig.out.path()), Strings({"DATA.HQR_0.bin"}));
+  EXPECT_EQ(rig.view.status(), "Cancelled: 1 of 3 files written");
+  EXPECT_EQ(rig.view.errors, Strings());
+  EXPECT_EQ(rig.view.controls, idleControls(3));
 }
 
 }  // namespace

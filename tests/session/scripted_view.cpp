@@ -13,7 +13,8 @@ void PrintTo(const ControlStates& states, std::ostream* out) {
   *out << "{busy " << states.busy << ", selectFile " << states.selectFile << ", chooseOutputFolder "
        << states.chooseOutputFolder << ", extractAll " << states.extractAll << ", extractSelected "
        << states.extractSelected << ", play " << states.play << ", runFile " << states.runFile
-       << ", replace " << states.replace << "}";
+       << ", replace " << states.replace << ", options " << states.options << ", cancel "
+       << states.cancel << ", progress " << states.progress << "}";
 }
 
 }  // namespace zandrop
@@ -58,25 +59,23 @@ void ScriptedView::appendRows(std::span<const ListedEntry> added) {
   }
 }
 
-void ScriptedView::showArchiveChooserAt(const std::string& folder, const std::string& file) {
-  chooserFolder = folder;
-  chooserFile = file;
-}
-
-std::optional<std::string> ScriptedView::chooseArchive() {
-  return nextAnswer(archiveAnswers, "archive");
-}
-
-std::optional<std::string> ScriptedView::chooseOutputFolder(const std::string& current) {
-  outputChooserStarts.push_back(current);
-  return nextAnswer(outputFolderAnswers, "output folder");
-}
-
-std::optional<std::string> ScriptedView::chooseReplacement(bool ripperModeShown,
-                                                           const std::string& startFolder) {
-  replacementModes.push_back(ripperModeShown);
-  replacementStarts.push_back(startFolder);
-  return nextAnswer(replacementAnswers, "replacement");
+std::optional<std::string> ScriptedView::choose(FileChooser chooser, const std::string& folder,
+                                                const std::string& file) {
+  switch (chooser) {
+    case FileChooser::Archive:
+      chooserFolder = folder;
+      chooserFile = file;
+      return nextAnswer(archiveAnswers, "archive");
+    case FileChooser::OutputFolder:
+      outputChooserStarts.push_back(folder);
+      return nextAnswer(outputFolderAnswers, "output folder");
+    case FileChooser::VoiceReplacement:
+    case FileChooser::Replacement:
+      replacementModes.push_back(chooser == FileChooser::Replacement);
+      replacementStarts.push_back(folder);
+      return nextAnswer(replacementAnswers, "replacement");
+  }
+  return std::nullopt;
 }
 
 void ScriptedView::handleInput() {

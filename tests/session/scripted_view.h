@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "session/desktop_services.h"
 #include "session/window_view.h"
 
 namespace zandrop {
@@ -50,10 +51,12 @@ struct StartedSound {
   int polls = 0;                         // how often soundPlaying() said it still played
 };
 
-class ScriptedView : public WindowView {
+// The window and the desktop in one object: the tests look at both.
+class ScriptedView : public WindowView, public DesktopServices {
  public:
   // What the session showed: the last of each, and every status and error
   // box in order.
+  std::string caption;
   std::string archivePath;
   std::string outputFolder;
   std::optional<bool> ripperMode;
@@ -62,15 +65,20 @@ class ScriptedView : public WindowView {
   std::optional<std::size_t> entryCount;
   bool cancelShown = false;
   ControlStates controls;
+  std::vector<RunProgress> progress;  // every progress shown, in order
+  std::vector<std::string> progressTexts;
   std::vector<RowNumbers> rows;
   std::vector<std::string> ids;  // the ID column, row by row
-  std::string chooserFolder;
-  std::string chooserFile;
+  std::string chooserFolder;     // where the last archive chooser opened
+  std::string chooserFile;       // and the file it offered
   std::vector<std::string> errors;
   std::vector<std::size_t> rowsShownAtErrors;  // how many rows were on screen at each box
 
   // The user's selection in the entry list.
   std::set<std::size_t> selection;
+  // The control with the focus, as the user and the session move it.
+  std::optional<Control> focus;
+  std::vector<Control> focusMoves;  // every focusControl() call, in order
 
   // The user's answers to the choosers, taken in order; nullopt cancels. A
   // chooser that finds no answer left fails the test.
@@ -107,31 +115,41 @@ class ScriptedView : public WindowView {
   int waitLimit = 10000;
 
   int closeCount = 0;  // calls of closeWindow()
+  int releases = 0;    // calls of releaseSoundDevice()
   int inputTurns = 0;  // calls of handleInput() and waitForInput()
 
   // The status shown last; empty when none was.
   std::string status() const { return statuses.empty() ? std::string() : statuses.back(); }
 
+  void showCaption(const std::string& text) override { caption = text; }
   void showArchivePath(const std::string& path) override { archivePath = path; }
   void showOutputFolder(const std::string& folder) override { outputFolder = folder; }
   void showRipperMode(bool shown) override { ripperMode = shown; }
   void showUnpack(bool shown) override { unpack = shown; }
   void showStatus(const std::string& text) override { statuses.push_back(text); }
   void showEntryCount(std::size_t count) override { entryCount = count; }
-  void showCancel(bool shown) override { cancelShown = shown; }
-  void showControlStates(const ControlStates& states) override { controls = states; }
+  void showProgress(const RunProgress& shown, const std::string& text) override {
+    progress.push_back(shown);
+    progressTexts.push_back(text);
+  }
+  void showControlStates(const ControlStates& states) override {
+    controls = states;
+    cancelShown = states.cancel;
+  }
   void resetRows() override;
   void appendRows(std::span<const ListedEntry> added) override;
-  void showArchiveChooserAt(const std::string& folder, const std::string& file) override;
 
   bool rowSelected(std::size_t row) const override { return selection.contains(row); }
   std::size_t selectedRowCount() const override { return selection.size(); }
   void selectOnlyRow(std::size_t row) override { selection = {row}; }
+  std::optional<Control> focusedControl() const override { return focus; }
+  void focusControl(Control control) override {
+    focus = control;
+    focusMoves.push_back(control);
+  }
 
-  std::optional<std::string> chooseArchive() override;
-  std::optional<std::string> chooseOutputFolder(const std::string& current) override;
-  std::optional<std::string> chooseReplacement(bool ripperModeShown,
-                                               const std::string& startFolder) override;
+  std::optional<std::string> choose(FileChooser chooser, const std::string& folder,
+                                    const std::string& file) override;
   void showError(const std::string& text) override {
     errors.push_back(text);
     rowsShownAtErrors.push_back(rows.size());
@@ -147,6 +165,7 @@ class ScriptedView : public WindowView {
   SoundStart startSound(const std::string& path) override;
   bool soundPlaying() override;
   void stopSound() override { pollsLeft_ = 0; }
+  void releaseSoundDevice() override { ++releases; }
   std::string rememberedFolder(RememberedFolder which) override;
   void rememberFolder(RememberedFolder which, const std::string& folder) override {
     remembered[which] = folder;

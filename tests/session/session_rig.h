@@ -26,13 +26,20 @@ FileMap readFolder(const fs::path& folder);
 
 // The controls while a command runs, at rest before any archive is open, and
 // at rest with an archive open and the given number of rows selected.
-inline constexpr ControlStates kBusyControls{true, false, false, false, false, false, false, false};
-inline constexpr ControlStates kControlsWithoutArchive{false, true,  true,  false,
-                                                       false, false, false, false};
+inline constexpr ControlStates kBusyControls{true,  false, false, false, false, false,
+                                             false, false, false, false, false};
+// A listing shows Cancel meanwhile, and Extract all its progress too.
+inline constexpr ControlStates kLoadControls{true,  false, false, false, false, false,
+                                             false, false, false, true,  false};
+// Extract all shows Cancel and its progress meanwhile.
+inline constexpr ControlStates kExtractAllControls{true,  false, false, false, false, false,
+                                                   false, false, false, true,  true};
+inline constexpr ControlStates kControlsWithoutArchive{false, true,  true, false, false, false,
+                                                       false, false, true, false, false};
 inline constexpr ControlStates idleControls(std::size_t selectedRows) {
-  if (selectedRows == 0) return {false, true, true, true, false, false, false, false};
-  if (selectedRows == 1) return {false, true, true, true, true, true, true, true};
-  return {false, true, true, true, true, true, true, false};
+  if (selectedRows == 0) return {false, true, true, true, false, false, false, false, true};
+  if (selectedRows == 1) return {false, true, true, true, true, true, true, true, true};
+  return {false, true, true, true, true, true, true, false, true};
 }
 
 // The output of a voice entry: "R" in place of the first stored byte.
@@ -79,7 +86,7 @@ struct SessionRig {
   TempDir archives;  // where the tests' archives are
   TempDir out;       // the output folder
   ScriptedView view;
-  WindowSession session{view};
+  WindowSession session{view, view};
 
   // Writes the archive and loads it through "Select file"; any box fails the test.
   std::string open(const std::string& name, const std::string& bytes);

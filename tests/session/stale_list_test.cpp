@@ -73,14 +73,22 @@ TEST(StaleListTest, CommandsOnRowsReadTheListAgainInsteadOfUsingIt) {
   }
 }
 
-TEST(StaleListTest, ExtractAllReadsTheTableAfresh) {
+// Extract all checks as the commands on rows do: it writes nothing from a
+// stale list, and the next run writes the archive as it now is.
+TEST(StaleListTest, ExtractAllWritesNothingFromAStaleList) {
   SessionRig rig;
-  rig.open("SOUNDS.VOX", sounds(0, 2));
+  const std::string path = rig.open("SOUNDS.VOX", sounds(0, 2));
   rig.archives.write("SOUNDS.VOX", sounds(10, 3));
 
   rig.session.run(Command::ExtractAll);
 
-  EXPECT_EQ(rig.view.errors, Strings());
+  EXPECT_EQ(rig.view.errors,
+            Strings({path + " changed since it was listed. The list has been read again; select "
+                            "the entries again."}));
+  EXPECT_EQ(rig.outFiles(), FileMap());
+  EXPECT_EQ(rig.view.rows.size(), 3u);
+
+  rig.session.run(Command::ExtractAll);
   const FileMap expected = {
       {"SOUNDS.VOX_1.wav", wav(10)}, {"SOUNDS.VOX_2.wav", wav(11)}, {"SOUNDS.VOX_3.wav", wav(12)}};
   EXPECT_EQ(rig.outFiles(), expected);

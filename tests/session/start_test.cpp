@@ -61,14 +61,14 @@ TEST(SessionStartTest, StartFoldersAreTheRememberedOnesOrTheProgramsOrHome) {
       view.remembered[RememberedFolder::Output] = base + *testCase.rememberedOutput;
     if (testCase.rememberedArchive)
       view.remembered[RememberedFolder::Archive] = base + *testCase.rememberedArchive;
-    WindowSession session(view);
+    WindowSession session(view, view);
 
     session.start();
 
     EXPECT_EQ(session.outputFolder(), base + testCase.output + platform::kFolderSeparator);
     EXPECT_EQ(view.outputFolder, base + testCase.output + platform::kFolderSeparator);
-    EXPECT_EQ(view.chooserFolder, base + testCase.chooser);
-    EXPECT_EQ(view.chooserFile, "");
+    EXPECT_EQ(session.archiveChooserFolder(), base + testCase.chooser);
+    EXPECT_EQ(session.archiveChooserFile(), "");
     EXPECT_EQ(view.controls, kControlsWithoutArchive);
   }
 }

@@ -105,15 +105,15 @@ TEST(UnpackTest, DamagedEntryFailsAsAnyFailingEntry) {
     std::string failure;
   };
   const Case cases[] = {
-      // The first failure ends Extract all; the status names its entry.
+      // The first failure ends Extract all; the status says how far it came.
       {"Extract all", Command::ExtractAll, {"1"}, damage + "2: "},
       // Rows go on past the one that failed.
       {"Extract selected",
        Command::ExtractSelected,
        {"0", "2"},
        "1 of the 3 selected entries could not be written. " + damage + "1: "},
-      // A preview row that cannot be written is passed by without a box.
-      {"Play", Command::Play, {}, ""},
+      // A preview row that cannot be written gets a box; the others play.
+      {"Play", Command::Play, {}, "ID 2 cannot be played: " + damage + "1: "},
   };
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
@@ -129,15 +129,13 @@ TEST(UnpackTest, DamagedEntryFailsAsAnyFailingEntry) {
     for (const std::string& number : testCase.files)
       expectedNames.push_back(kArchiveName + "_" + number + ".wav");
     EXPECT_EQ(names, expectedNames);
-    if (testCase.failure.empty()) {
-      EXPECT_EQ(rig.view.errors, Strings());
+    if (testCase.command == Command::Play) {
       EXPECT_EQ(written, Strings({voice(voices.originals[0]), voice(voices.stored[2])}));
-    } else {
-      ASSERT_EQ(rig.view.errors.size(), 1u);
-      EXPECT_EQ(rig.view.errors[0].rfind(testCase.failure, 0), 0u) << rig.view.errors[0];
     }
+    ASSERT_EQ(rig.view.errors.size(), 1u);
+    EXPECT_EQ(rig.view.errors[0].rfind(testCase.failure, 0), 0u) << rig.view.errors[0];
     if (testCase.command == Command::ExtractAll) {
-      EXPECT_EQ(rig.view.status(), "Extracting file: 2");
+      EXPECT_EQ(rig.view.status(), "Failed: 1 of 3 files written");
     }
   }
 }

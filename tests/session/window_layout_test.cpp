@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/screen_print.h"
+#include "session/window_view.h"
 
 namespace zandrop {
 namespace {
@@ -45,6 +46,7 @@ TEST(WindowLayoutTest, ControlsFollowTheEdgesAsTheWindowGrows) {
       {"statusLabel", {360, 64, 121, 13}, {560, 64, 121, 13}},
       {"entryCountCaption", {320, 80, 34, 13}, {520, 80, 34, 13}},
       {"entryCountLabel", {360, 80, 121, 13}, {560, 80, 121, 13}},
+      {"progressBar", {360, 80, 121, 13}, {560, 80, 121, 13}},  // in the count's place
       {"playButton", {320, 104, 25, 25}, {520, 104, 25, 25}},
       {"stopCurrentButton", {352, 104, 25, 25}, {552, 104, 25, 25}},
       {"stopAllButton", {379, 104, 25, 25}, {579, 104, 25, 25}},
@@ -80,22 +82,32 @@ TEST(WindowLayoutTest, EveryControlIsFoundByItsRole) {
   }
 }
 
-// Every control is shown at once while a command runs, Cancel too.
-TEST(WindowLayoutTest, NoTwoControlsOverlapCancelIncluded) {
-  for (const ScreenSize& size : kSizes) {
-    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-    std::vector<std::pair<std::string, ScreenRect>> placed;
-    for (const ControlPlace& place : windowLayout())
-      placed.emplace_back(place.name, placeAt(place, size));
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-      const auto& [name, rect] = placed[i];
-      EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= size.width &&
-                  rect.y + rect.height <= size.height)
-          << name << " lies outside the window";
-      for (std::size_t j = i + 1; j < placed.size(); ++j)
-        EXPECT_FALSE(overlap(rect, placed[j].second)) << name << " overlaps " << placed[j].first;
+// No two controls shown at once overlap: at rest, while a listing shows
+// Cancel, and while Extract all shows Cancel and its progress in place of
+// the entry count.
+TEST(WindowLayoutTest, NoTwoControlsShownTogetherOverlap) {
+  ControlStates resting;
+  ControlStates listing;
+  listing.cancel = true;
+  ControlStates extracting = listing;
+  extracting.progress = true;
+  for (const auto& [states, stateName] :
+       {std::pair{resting, "at rest"}, {listing, "listing"}, {extracting, "extracting"}})
+    for (const ScreenSize& size : kSizes) {
+      SCOPED_TRACE(std::string(stateName) + ", " + std::to_string(size.width) + " x " +
+                   std::to_string(size.height));
+      std::vector<std::pair<std::string, ScreenRect>> placed;
+      for (const ControlPlace& place : windowLayout())
+        if (states.shown(place.control)) placed.emplace_back(place.name, placeAt(place, size));
+      for (std::size_t i = 0; i < placed.size(); ++i) {
+        const auto& [name, rect] = placed[i];
+        EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= size.width &&
+                    rect.y + rect.height <= size.height)
+            << name << " lies outside the window";
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+          EXPECT_FALSE(overlap(rect, placed[j].second)) << name << " overlaps " << placed[j].first;
+      }
     }
-  }
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The rules both windows share: the caption, archives named from outside,
+// where the focus goes after a command, and what each control forwards.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session/session_rig.h"
+#include "session/window_texts.h"
+
+namespace zandrop::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const std::string kVersionCaption = "Zandrop " ZANDROP_VERSION;
+
+TEST(WindowRulesTest, CaptionNamesTheListedArchive) {
+  SessionRig rig;
+  rig.session.start();
+  EXPECT_EQ(rig.view.caption, kVersionCaption);
+
+  rig.open("SOUNDS.VOX", archiveOf(smallPayloads(2)));
+  EXPECT_EQ(rig.view.caption, kVersionCaption + " - SOUNDS.VOX");
+
+  // An archive that cannot be opened leaves the caption as it was.
+  rig.view.archiveAnswers.push_back(rig.archives.folder() + "missing.hqr");
+  rig.session.run(Command::SelectFile);
+  EXPECT_EQ(rig.view.errors.size(), 1u);
+  EXPECT_EQ(rig.view.caption, kVersionCaption + " - SOUNDS.VOX");
+}
+
+// The window holds one archive: of several named from outside (a drop, the
+// command line), the first is opened and the status line names the others.
+TEST(WindowRulesTest, FirstOfSeveralArchivesIsOpenedAndTheOthersNamed) {
+  struct Case {
+    const char* name;
+    Strings others;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"one", {}, "Done..."},
+      {"two", {"b.hqr"}, "One archive at a time: b.hqr was not opened"},
+      {"three", {"b.hqr", "c.vox"}, "One archive at a time: b.hqr, c.vox were not opened"},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    Strings paths = {rig.archives.write("A.VOX", archiveOf(smallPayloads(3)))};
+    for (const std::string& other : testCase.others)
+      paths.push_back(rig.archives.write(other, archiveOf(smallPayloads(1))));
+    ASSERT_TRUE(rig.session.acceptsDrop());
+
+    rig.session.openFromOutside(paths);
+
+    EXPECT_EQ(rig.session.archivePath(), paths[0]);
+    EXPECT_EQ(rig.view.rows.size(), 3u);
+    EXPECT_EQ(rig.view.status(), testCase.status);
+    EXPECT_EQ(rig.view.errors, Strings());
+  }
+}
+
+// When a command ends, the focus goes back to the control that had it as
+// the command started, or as Cancel was pressed; to the list when that one
+// is off or was Cancel. A control that goes off meanwhile hands the focus
+// to the list.
+TEST(WindowRulesTest, FocusReturnsWhereItWasAfterACommand) {
+  struct Case {
+    const char* name;
+    std::optional<Control> atStart;
+    std::optional<Control> atCancel;  // nothing: Cancel is not pressed
+    std::vector<Control> moves;       // every move of the focus the session made
+  };
+  const Case cases[] = {
+      {"Extract all clicked, the run ends",
+       Control::ExtractAllButton,
+       std::nullopt,
+       {Control::EntryView, Control::ExtractAllButton}},
+      {"Extract all clicked, Cancel pressed from the list",
+       Control::ExtractAllButton,
+       Control::EntryView,
+       {Control::EntryView, Control::EntryView}},
+      {"Cancel pressed from Stop all",
+       Control::ExtractAllButton,
+       Control::StopAllButton,
+       {Control::EntryView, Control::StopAllButton}},
+      // Cancel hands it on to the list as it hides.
+      {"Cancel pressed with the focus on it",
+       Control::ExtractAllButton,
+       Control::CancelButton,
+       {Control::EntryView, Control::EntryView, Control::EntryView}},
+      {"no control had the focus", std::nullopt, std::nullopt, {Control::EntryView}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    rig.open("SOUNDS.VOX", archiveOf(smallPayloads(10000)));
+    rig.view.focus = testCase.atStart;
+    rig.view.focusMoves.clear();
+    bool pressed = false;
+    rig.view.onInput = [&] {
+      if (pressed || !testCase.atCancel) return;
+      pressed = true;
+      rig.view.focus = testCase.atCancel;
+      rig.session.press(Control::CancelButton);
+    };
+
+    rig.session.press(Control::ExtractAllButton);
+
+    EXPECT_EQ(pressed, testCase.atCancel.has_value());
+    EXPECT_EQ(rig.view.focusMoves, testCase.moves);
+  }
+}
+
+// What each control forwards: buttons their command or request, the boxes
+// their choice, the extension box its text.
+TEST(WindowRulesTest, ControlsForwardTheirCommandsAndChoices) {
+  SessionRig rig;
+  rig.open("SOUNDS.VOX", archiveOf(smallPayloads(2)));
+  rig.view.statuses.clear();
+
+  rig.session.press(Control::ExtractAllButton);
+  EXPECT_EQ(rig.outFiles().size(), 2u);
+  rig.view.outputFolderAnswers.push_back(std::nullopt);
+  rig.session.press(Control::OutputFolderButton);
+  EXPECT_EQ(rig.view.outputChooserStarts.size(), 1u);
+  rig.session.press(Control::StatusLabel);  // no button: nothing happens
+
+  rig.session.toggle(Control::RipperModeBox, true);
+  EXPECT_TRUE(rig.session.ripperMode());
+  rig.session.toggle(Control::UnpackBox, true);
+  EXPECT_TRUE(rig.session.unpack());
+  EXPECT_EQ(rig.view.rememberedUnpackSetting, true);
+  rig.session.edit(Control::ExtensionEdit, ".dat");
+  EXPECT_EQ(rig.session.extension(), ".dat");
+  EXPECT_EQ(rig.view.errors, Strings());
+}
+
+}  // namespace
+}  // namespace zandrop::test
