@@ -1,5 +1,7 @@
 #include "app/entry_list_model.h"
 
+#include "session/entry_columns.h"
+
 namespace zandrop {
 
 int EntryListModel::rowCount(const QModelIndex& parent) const {
@@ -7,33 +9,21 @@ int EntryListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int EntryListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : ColumnCount;
+  return parent.isValid() ? 0 : kEntryColumnCount;
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-  const ListedEntry& entry = rows_[static_cast<std::size_t>(index.row())];
-  switch (index.column()) {
-    case ColumnId:
-      return QString::fromStdString(rowId(static_cast<std::size_t>(index.row()), entry));
-    case ColumnOffset:
-      return QString::number(entry.offset);
-    case ColumnStoredSize:
-      return QString::number(entry.header.storedSize);
-    case ColumnOriginalSize:
-      return QString::number(entry.header.originalSize);
-    case ColumnType:
-      return QString::number(entry.header.entryType);
-    default:
-      return {};
-  }
+  const auto row = static_cast<std::size_t>(index.row());
+  return QString::fromStdString(cellText(row, rows_[row], index.column()));
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const captions[ColumnCount] = {"ID", "Offset", "Size (in bytes)",
-                                                    "Orignial size", "type"};
-  return section >= 0 && section < ColumnCount ? QString(captions[section]) : QVariant();
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= kEntryColumnCount)
+    return {};
+  const std::string_view caption = entryColumns()[static_cast<std::size_t>(section)].caption;
+  return QString::fromUtf8(caption.data(), caption.size());
 }
 
 void EntryListModel::clear() {

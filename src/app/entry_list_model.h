@@ -9,21 +9,12 @@
 namespace zandrop {
 
 // The rows of the entry list as numbers, in the order they were appended;
-// their texts are made when shown, so 65,535 rows cost a few hundred KiB and
-// no strings.
+// their texts (session/entry_columns.h) are made when shown, so 65,535 rows cost a few hundred KiB
+// and no strings.
 class EntryListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column {
-    ColumnId,
-    ColumnOffset,
-    ColumnStoredSize,
-    ColumnOriginalSize,
-    ColumnType,
-    ColumnCount
-  };
-
   using QAbstractTableModel::QAbstractTableModel;
 
   int rowCount(const QModelIndex& parent = {}) const override;

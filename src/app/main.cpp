@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "preview/sound_player.h"
+#include "session/window_texts.h"
 
 namespace {
 
@@ -40,30 +41,28 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(ZANDROP_VERSION);
 
   QCommandLineParser arguments;
-  arguments.setApplicationDescription("Lists, extracts and plays the entries of game archives.");
+  arguments.setApplicationDescription(
+      QString::fromUtf8(zandrop::kProgramSummary.data(), zandrop::kProgramSummary.size()));
   arguments.addHelpOption();
   arguments.addVersionOption();
-  arguments.addPositionalArgument("ARCHIVE", "The archive to open at start.", "[ARCHIVE]");
+  arguments.addPositionalArgument(
+      "ARCHIVE",
+      QString::fromUtf8(zandrop::kArchiveArgumentHelp.data(), zandrop::kArchiveArgumentHelp.size()),
+      "[ARCHIVE]");
   arguments.process(*application);  // --help and --version print and end here
 
-  // The window holds one archive. Of several, the first is opened and the
-  // others are named on stderr: whoever asked for archives gets a window with
-  // one of them rather than nothing, which is all a refusal would show when
-  // the program was started from a file manager.
-  const QStringList archives = arguments.positionalArguments();
-  if (archives.size() > 1) {
-    const QStringList ignored = archives.mid(1);
-    std::fprintf(stderr, "zandrop opens one archive at a time: %s %s not opened\n",
-                 qUtf8Printable(ignored.join(", ")), ignored.size() == 1 ? "was" : "were");
-  }
+  // The window holds one archive: of several, the first is opened and the
+  // status line names the others.
+  QStringList archives;
+  for (const QString& archive : arguments.positionalArguments())
+    archives << QFileInfo(archive).absoluteFilePath();
 
   // A file-size limit fails a write with a message instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication::setWindowIcon(QIcon(QPixmap(zandrop_icon)));
   zandrop::MainWindow window;
   window.show();
-  if (!archives.isEmpty())
-    window.openFromOutside(QFileInfo(archives.constFirst()).absoluteFilePath());
+  window.openFromOutside(archives);
   const int status = QApplication::exec();
   zandrop::closeSoundDevice();
   return status;

@@ -1,20 +1,17 @@
 #include "app/main_window.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QTreeView>
 
 #include "app/file_system_path.h"
 #include "app/remembered_folders.h"
 #include "session/window_place.h"
+#include "session/window_texts.h"
 
 namespace zandrop {
 
@@ -26,9 +23,6 @@ constexpr int kFrameSettleMs = 200;
 // The states in which the window manager, not the window, places the window.
 constexpr Qt::WindowStates kNotNormal =
     Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-
-// Where the window's frame opens the first time.
-constexpr QPoint kFirstPlace(209, 146);
 
 // A narrow sans at 8 points, in which every caption, header and value fits
 // the room its control gives it; the desktop's default sans when none of
@@ -51,53 +45,23 @@ ScreenRect screenRect(const QRect& rect) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(*this) {
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(*this, *this) {
   setObjectName("mainWindow");
-  // Short enough for the title bar at the window's smallest width.
-  setWindowTitle(QStringLiteral("Zandrop " ZANDROP_VERSION));
+  setWindowTitle(shownText(windowCaption({})));
   setFont(windowFont());
 
   setAcceptDrops(true);
   buildControls();
-  buildDialogs();
+  for (const FileChooser chooser : {FileChooser::Archive, FileChooser::OutputFolder,
+                                    FileChooser::VoiceReplacement, FileChooser::Replacement})
+    chooserDialog(chooser);
   buildEntryMenu();
   setTabOrder();
-  connectControls();
   setMinimumSize(kSmallestClientSize.width, kSmallestClientSize.height);
   restorePlace();
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::connectControls() {
-  connectCommand(ui_.selectFileButton, Command::SelectFile);
-  connectCommand(ui_.outputFolderButton, Command::ChooseOutputFolder);
-  connectCommand(ui_.extractAllButton, Command::ExtractAll);
-  connectCommand(ui_.extractSelectedButton, Command::ExtractSelected);
-  connectCommand(ui_.playButton, Command::Play);
-  connectCommand(ui_.runFileButton, Command::RunFile);
-  // The requests act at once, also while a command runs.
-  connect(ui_.cancelButton, &QPushButton::clicked, this, [this] { session_.requestCancel(); });
-  connect(ui_.stopCurrentButton, &QPushButton::clicked, this, [this] { session_.stopCurrent(); });
-  connect(ui_.stopAllButton, &QPushButton::clicked, this, [this] { session_.stopAll(); });
-  // A running command reads the mode, Unpack and the extension afresh for
-  // each entry.
-  connect(ui_.ripperModeBox, &QCheckBox::toggled, this,
-          [this](bool checked) { session_.setRipperMode(checked); });
-  connect(ui_.unpackBox, &QCheckBox::toggled, this,
-          [this](bool checked) { session_.setUnpack(checked); });
-  connect(ui_.extensionEdit, &QLineEdit::textChanged, this,
-          [this](const QString& text) { session_.setExtension(fileSystemPath(text)); });
-  connect(ui_.entryView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { session_.selectionChanged(); });
-  // Double-click or Enter on a row: the session ignores it while a command runs.
-  connect(ui_.entryView, &QAbstractItemView::activated, this,
-          [this] { session_.run(Command::Activate); });
-}
-
-void MainWindow::connectCommand(QPushButton* button, Command command) {
-  connect(button, &QPushButton::clicked, this, [this, command] { session_.run(command); });
-}
 
 QString MainWindow::outputFolder() const { return shownText(session_.outputFolder()); }
 
@@ -107,8 +71,10 @@ void MainWindow::setOutputFolder(const QString& folder) {
 
 void MainWindow::loadArchive(const QString& path) { session_.loadArchive(fileSystemPath(path)); }
 
-void MainWindow::openFromOutside(const QString& path) {
-  session_.openFromOutside(fileSystemPath(path));
+void MainWindow::openFromOutside(const QStringList& paths) {
+  std::vector<std::string> named;
+  for (const QString& path : paths) named.push_back(fileSystemPath(path));
+  session_.openFromOutside(named);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -138,7 +104,7 @@ void MainWindow::restorePlace() {
   const std::optional<WindowPlace> remembered = rememberedWindowPlace();
   if (!remembered) {
     resize(kSmallestClientSize.width, kSmallestClientSize.height);
-    move(kFirstPlace);
+    move(kFirstPlace.x, kFirstPlace.y);
     return;
   }
   setGeometry(remembered->normal);
@@ -171,17 +137,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   if (isVisible()) rememberPlace();
   QWidget::closeEvent(event);
-}
-
-void MainWindow::restoreFocus() {
-  // Disabling the buttons and hiding Cancel pass the focus along the tab
-  // chain, up to the extension box, whose text a keystroke would then
-  // replace. It goes back where the user had it, else to the list.
-  QWidget* target = focusBeforeCommand_;
-  if (target == nullptr || target == ui_.cancelButton || !target->isVisible() ||
-      !target->isEnabled())
-    target = ui_.entryView;
-  target->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace zandrop

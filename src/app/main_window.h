@@ -2,32 +2,33 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
+#include "session/desktop_services.h"
+#include "session/entry_columns.h"
 #include "session/window_layout.h"
 #include "session/window_session.h"
 #include "session/window_view.h"
 
 class QAction;
-class QCheckBox;
 class QEventLoop;
 class QFileDialog;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QPoint;
-class QPushButton;
+class QProgressBar;
 class QTreeView;
 
 namespace zandrop {
 
 class EntryListModel;
 
-// The main window: it builds the controls, forwards each to a command or a
-// request of its WindowSession, and draws what the session shows. What the
-// window does lives in the session; this class only knows Qt.
-class MainWindow : public QWidget, private WindowView {
+// The main window: it builds itself from the session's tables (controls,
+// places, texts, tab order, menu, choosers), forwards each control to its
+// WindowSession, and draws what the session shows. What the window does
+// lives in the session; this class only knows Qt.
+class MainWindow : public QWidget, private WindowView, private DesktopServices {
   Q_OBJECT
 
  public:
@@ -42,9 +43,10 @@ class MainWindow : public QWidget, private WindowView {
   // Shows path as the archive and lists its entries, as choosing it in
   // "Select file" does; a failure is thrown.
   void loadArchive(const QString& path);
-  // loadArchive() as a command, for an archive named from outside the
-  // window (the command line, a drop): a failure shows in the error box.
-  void openFromOutside(const QString& path);
+  // Archives named from outside the window (the command line, a drop),
+  // opened as a command: the first is listed, the others named in the status
+  // line, and a failure shows in the error box.
+  void openFromOutside(const QStringList& paths);
   // True from a command's start to its end.
   bool commandRunning() const { return session_.busy(); }
 
@@ -55,88 +57,64 @@ class MainWindow : public QWidget, private WindowView {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The controls and dialogs, each with an objectName equal to its field name.
-  struct Controls {
-    QPushButton* selectFileButton = nullptr;
-    QLineEdit* archivePathEdit = nullptr;
-    QPushButton* outputFolderButton = nullptr;
-    QLineEdit* outputFolderEdit = nullptr;
-    QTreeView* entryView = nullptr;
-    EntryListModel* entryModel = nullptr;
-    QLabel* statusLabel = nullptr;
-    QLabel* entryCountLabel = nullptr;
-    QPushButton* cancelButton = nullptr;
-    QPushButton* playButton = nullptr;
-    QPushButton* stopCurrentButton = nullptr;
-    QPushButton* stopAllButton = nullptr;
-    QPushButton* runFileButton = nullptr;
-    QCheckBox* ripperModeBox = nullptr;
-    QCheckBox* unpackBox = nullptr;
-    QLineEdit* extensionEdit = nullptr;
-    QPushButton* extractSelectedButton = nullptr;
-    QPushButton* extractAllButton = nullptr;
-    QFileDialog* openArchiveDialog = nullptr;
-    QFileDialog* outputFolderDialog = nullptr;
-    QFileDialog* replaceFileDialog = nullptr;
-    QMenu* entryMenu = nullptr;
-    QAction* replaceAction = nullptr;
-  };
-
+  // main_window_layout.cpp: the controls, made and placed by the layout.
   void buildControls();
-  // A control of the window's layout, at its place for the smallest size.
-  template <typename Widget>
-  Widget* makeControl(Control role, const QString& text = {});
-  // Places every control of the layout for the window's present size.
+  QWidget* makeControl(const ControlPlace& place);
+  void buildEntryView(QTreeView* view);
   void layOutControls();
-  void buildDialogs();
   void buildEntryMenu();
   void setTabOrder();
-  void connectControls();
-  void connectCommand(QPushButton* button, Command command);
   void showEntryMenu(const QPoint& position);
+  // Each column at least as wide as the layout gives it, and as its longest
+  // text in the list's font.
+  void fitColumns();
 
-  // Gives the window the size, place and maximized state it had when it
-  // last closed; the first time, the smallest size at its first place.
+  // main_window.cpp: the window's own place.
   void restorePlace();
   void rememberPlace();
   // Moves the window wholly inside its screen's available area when its
   // place would put part of it outside, and makes it smaller when it is
   // larger than that area.
   void keepOnScreen();
-  // Gives the focus back after a command.
-  void restoreFocus();
 
-  // WindowView: what the session asks of the window.
+  QWidget* control(Control role) const { return placed_[static_cast<std::size_t>(role)]; }
+  QFileDialog& chooserDialog(FileChooser chooser);
+
+  // WindowView: what the session asks the window to draw.
+  void showCaption(const std::string& caption) override;
   void showArchivePath(const std::string& path) override;
   void showOutputFolder(const std::string& folder) override;
   void showRipperMode(bool ripperMode) override;
   void showUnpack(bool unpack) override;
   void showStatus(const std::string& text) override;
   void showEntryCount(std::size_t count) override;
-  void showCancel(bool shown) override;
+  void showProgress(const RunProgress& progress, const std::string& text) override;
   void showControlStates(const ControlStates& states) override;
   void resetRows() override;
   void appendRows(std::span<const ListedEntry> rows) override;
-  void showArchiveChooserAt(const std::string& folder, const std::string& file) override;
   bool rowSelected(std::size_t row) const override;
   std::size_t selectedRowCount() const override;
   void selectOnlyRow(std::size_t row) override;
-  std::optional<std::string> chooseArchive() override;
-  std::optional<std::string> chooseOutputFolder(const std::string& current) override;
-  std::optional<std::string> chooseReplacement(bool ripperMode,
-                                               const std::string& startFolder) override;
+  std::optional<Control> focusedControl() const override;
+  void focusControl(Control control) override;
   void showError(const std::string& text) override;
   void paint() override;
   void handleInput() override;
   void waitForInput(int maxMs) override;
   void endWait() override;
   void closeWindow() override;
+
+  // DesktopServices: what the session asks of the desktop.
+  std::optional<std::string> choose(FileChooser chooser, const std::string& folder,
+                                    const std::string& file) override;
   bool openWithAssociatedProgram(const std::string& path) override;
   SoundStart startSound(const std::string& path) override;
   bool soundPlaying() override;
   void stopSound() override;
+  void releaseSoundDevice() override;
   std::string rememberedFolder(RememberedFolder which) override;
   void rememberFolder(RememberedFolder which, const std::string& folder) override;
   bool rememberedUnpack() override;
@@ -144,13 +122,20 @@ class MainWindow : public QWidget, private WindowView {
   std::string programFolder() override;
   std::string homeFolder() override;
 
-  Controls ui_;
-  // Every control of the layout, by role.
+  // Every control of the layout, by role, each with the objectName the
+  // layout gives it.
   std::array<QWidget*, kControlCount> placed_{};
+  QTreeView* entryView_ = nullptr;
+  EntryListModel* entryModel_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QMenu* entryMenu_ = nullptr;
+  std::vector<std::pair<QAction*, Command>> menuActions_;
+  std::array<QPointer<QFileDialog>, 4> choosers_;  // by FileChooser, made when first asked
+  ColumnTexts longestCells_;                       // the longest text of each column so far
   WindowSession session_;
   QEventLoop* waitLoop_ = nullptr;
-  bool shownBusy_ = false;
-  QPointer<QWidget> focusBeforeCommand_;
+  // The widget that had the focus before Tab took it to Cancel.
+  QPointer<QWidget> focusBeforeCancel_;
 };
 
 }  // namespace zandrop

@@ -1,6 +1,7 @@
-// What the session asks of the Qt window: showing its state, asking the
-// user, staying responsive, and the desktop's services.
+// What the session asks of the Qt window: drawing its state, staying
+// responsive, and the desktop's services.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -10,9 +11,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QProgressBar>
 #include <QTimer>
 #include <QTreeView>
+#include <limits>
 
 #include "app/entry_list_model.h"
 #include "app/error_box.h"
@@ -28,91 +30,102 @@ namespace {
 
 constexpr int kShowCommand = 5;  // show the opened file's window normally
 
-// The file a dialog was accepted with; nothing when it was cancelled.
-std::optional<std::string> acceptedFile(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return fileSystemPath(dialog.selectedFiles().constFirst());
+void setLineText(QWidget* line, const std::string& text) {
+  static_cast<QLabel*>(line)->setText(shownText(text));
+}
+
+void setBoxText(QWidget* box, const std::string& text) {
+  static_cast<QLineEdit*>(box)->setText(shownText(text));
+}
+
+void setChecked(QWidget* box, bool checked) {
+  static_cast<QAbstractButton*>(box)->setChecked(checked);
 }
 
 }  // namespace
 
+void MainWindow::showCaption(const std::string& caption) { setWindowTitle(shownText(caption)); }
+
 void MainWindow::showArchivePath(const std::string& path) {
-  ui_.archivePathEdit->setText(shownText(path));
+  setBoxText(control(Control::ArchivePathEdit), path);
 }
 
 void MainWindow::showOutputFolder(const std::string& folder) {
-  ui_.outputFolderEdit->setText(shownText(folder));
+  setBoxText(control(Control::OutputFolderEdit), folder);
 }
 
-void MainWindow::showRipperMode(bool ripperMode) { ui_.ripperModeBox->setChecked(ripperMode); }
+void MainWindow::showRipperMode(bool ripperMode) {
+  setChecked(control(Control::RipperModeBox), ripperMode);
+}
 
-void MainWindow::showUnpack(bool unpack) { ui_.unpackBox->setChecked(unpack); }
+void MainWindow::showUnpack(bool unpack) { setChecked(control(Control::UnpackBox), unpack); }
 
-void MainWindow::showStatus(const std::string& text) { ui_.statusLabel->setText(shownText(text)); }
+void MainWindow::showStatus(const std::string& text) {
+  setLineText(control(Control::StatusLabel), text);
+}
 
 void MainWindow::showEntryCount(std::size_t count) {
-  ui_.entryCountLabel->setText(QString::number(count));
+  setLineText(control(Control::EntryCountLabel), std::to_string(count));
 }
 
-void MainWindow::showCancel(bool shown) { ui_.cancelButton->setVisible(shown); }
+void MainWindow::showProgress(const RunProgress& progress, const std::string& text) {
+  // The bar counts in int; a run of more files is shown to scale.
+  constexpr std::size_t kIntMax = std::numeric_limits<int>::max();
+  const std::size_t scale = progress.total / kIntMax + 1;
+  progressBar_->setRange(0, static_cast<int>(progress.total / scale));
+  progressBar_->setValue(static_cast<int>(progress.done / scale));
+  progressBar_->setFormat(shownText(text));
+}
 
 void MainWindow::showControlStates(const ControlStates& states) {
-  // The focus is noted before the buttons go off, and given back once they
-  // are on again.
-  if (states.busy && !shownBusy_) focusBeforeCommand_ = focusWidget();
-  ui_.selectFileButton->setEnabled(states.selectFile);
-  ui_.outputFolderButton->setEnabled(states.chooseOutputFolder);
-  ui_.extractAllButton->setEnabled(states.extractAll);
-  ui_.extractSelectedButton->setEnabled(states.extractSelected);
-  ui_.playButton->setEnabled(states.play);
-  ui_.runFileButton->setEnabled(states.runFile);
-  ui_.replaceAction->setEnabled(states.replace);
-  const bool commandEnded = shownBusy_ && !states.busy;
-  shownBusy_ = states.busy;
-  if (commandEnded) restoreFocus();
+  for (const ControlPlace& place : windowLayout()) {
+    QWidget* widget = control(place.control);
+    widget->setEnabled(states.enabled(place.control));
+    widget->setVisible(states.shown(place.control));
+  }
+  for (const auto& [action, command] : menuActions_)
+    action->setEnabled(command == Command::Replace && states.replace);
 }
 
-void MainWindow::resetRows() { ui_.entryModel->clear(); }
+void MainWindow::resetRows() {
+  entryModel_->clear();
+  longestCells_ = {};
+  fitColumns();
+}
 
-void MainWindow::appendRows(std::span<const ListedEntry> rows) { ui_.entryModel->append(rows); }
-
-void MainWindow::showArchiveChooserAt(const std::string& folder, const std::string& file) {
-  ui_.openArchiveDialog->setDirectory(shownText(folder));
-  if (!file.empty()) ui_.openArchiveDialog->selectFile(shownText(file));
+void MainWindow::appendRows(std::span<const ListedEntry> rows) {
+  const std::size_t first = static_cast<std::size_t>(entryModel_->rowCount());
+  keepLonger(longestCells_, longestCellTexts(rows, first));
+  entryModel_->append(rows);
+  fitColumns();
 }
 
 bool MainWindow::rowSelected(std::size_t row) const {
-  return ui_.entryView->selectionModel()->isRowSelected(static_cast<int>(row), {});
+  return entryView_->selectionModel()->isRowSelected(static_cast<int>(row), {});
 }
 
 std::size_t MainWindow::selectedRowCount() const {
-  return static_cast<std::size_t>(ui_.entryView->selectionModel()->selectedRows().size());
+  return static_cast<std::size_t>(entryView_->selectionModel()->selectedRows().size());
 }
 
 void MainWindow::selectOnlyRow(std::size_t row) {
-  const QModelIndex index = ui_.entryModel->index(static_cast<int>(row), 0);
-  ui_.entryView->selectionModel()->select(
+  const QModelIndex index = entryModel_->index(static_cast<int>(row), 0);
+  entryView_->selectionModel()->select(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  ui_.entryView->setCurrentIndex(index);
+  entryView_->setCurrentIndex(index);
 }
 
-std::optional<std::string> MainWindow::chooseArchive() {
-  return acceptedFile(*ui_.openArchiveDialog);
+std::optional<Control> MainWindow::focusedControl() const {
+  // The control that has the focus, or gets it when the window is active again.
+  const QWidget* focused = focusWidget();
+  if (focused == control(Control::CancelButton) && focusBeforeCancel_ != nullptr)
+    focused = focusBeforeCancel_;
+  for (const ControlPlace& place : windowLayout())
+    if (control(place.control) == focused) return place.control;
+  return std::nullopt;
 }
 
-std::optional<std::string> MainWindow::chooseOutputFolder(const std::string& current) {
-  ui_.outputFolderDialog->setDirectory(shownText(current));
-  return acceptedFile(*ui_.outputFolderDialog);
-}
-
-std::optional<std::string> MainWindow::chooseReplacement(bool ripperMode,
-                                                         const std::string& startFolder) {
-  ui_.replaceFileDialog->setDirectory(shownText(startFolder));
-  ui_.replaceFileDialog->setNameFilters(ripperMode
-                                            ? QStringList{"All files (*)"}
-                                            : QStringList{"WAV files (*.wav)", "All files (*)"});
-  return acceptedFile(*ui_.replaceFileDialog);
-}
+void MainWindow::focusControl(Control role) { control(role)->setFocus(Qt::OtherFocusReason); }
 
 void MainWindow::showError(const std::string& text) { showErrorBox(this, shownText(text)); }
 
@@ -151,6 +164,8 @@ SoundStart MainWindow::startSound(const std::string& path) { return zandrop::sta
 bool MainWindow::soundPlaying() { return zandrop::soundPlaying(); }
 
 void MainWindow::stopSound() { zandrop::stopSound(); }
+
+void MainWindow::releaseSoundDevice() { zandrop::closeSoundDevice(); }
 
 std::string MainWindow::rememberedFolder(RememberedFolder which) {
   return fileSystemPath(zandrop::rememberedFolder(which));

@@ -13,32 +13,32 @@ namespace zandrop {
 
 namespace {
 
-// The first local file among the dropped ones; empty when there is none.
-QString firstLocalFile(const QMimeData* data) {
-  if (data == nullptr) return {};
+// The local files among the dropped ones.
+QStringList localFiles(const QMimeData* data) {
+  QStringList files;
+  if (data == nullptr) return files;
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) return url.toLocalFile();
-  return {};
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
 }
 
 }  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  // A drop would start a command: none is taken while one runs.
-  if (!commandRunning() && !firstLocalFile(event->mimeData()).isEmpty())
+  if (session_.acceptsDrop() && !localFiles(event->mimeData()).isEmpty())
     event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QString path = firstLocalFile(event->mimeData());
-  if (commandRunning() || path.isEmpty()) {
+  const QStringList paths = localFiles(event->mimeData());
+  if (!session_.acceptsDrop() || paths.isEmpty()) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
   // Loaded once the drop is over, so the file manager is not kept waiting
   // for a long list.
-  QTimer::singleShot(0, this, [this, path] { openFromOutside(path); });
+  QTimer::singleShot(0, this, [this, paths] { openFromOutside(paths); });
 }
 
 }  // namespace zandrop

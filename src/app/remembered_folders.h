@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "session/window_view.h"
+#include "session/desktop_services.h"
 
 namespace zandrop {
 

@@ -23,10 +23,10 @@ constexpr std::array<ChooserFilter, 2> kVoiceFilters{{{"WAV files", kWavPatterns
 constexpr std::array<ChooserFilter, 1> kAnyFilters{{kAllFiles}};
 
 constexpr std::array<FileChooserSpec, 4> kChoosers{{
-    {"Select LBA2 VOX file", ChooserPicks::AnyFile, kArchiveFilters, {}},
-    {"Select output directory", ChooserPicks::Folder, {}, "Output directory"},
-    {"Replace with file", ChooserPicks::ExistingFile, kVoiceFilters, {}},
-    {"Replace with file", ChooserPicks::ExistingFile, kAnyFilters, {}},
+    {"openArchiveDialog", "Select LBA2 VOX file", ChooserPicks::AnyFile, kArchiveFilters, {}},
+    {"outputFolderDialog", "Select output directory", ChooserPicks::Folder, {}, "Output directory"},
+    {"replaceFileDialog", "Replace with file", ChooserPicks::ExistingFile, kVoiceFilters, {}},
+    {"replaceFileDialog", "Replace with file", ChooserPicks::ExistingFile, kAnyFilters, {}},
 }};
 
 }  // namespace

@@ -30,6 +30,7 @@ struct ChooserFilter {
 };
 
 struct FileChooserSpec {
+  const char* name;  // the chooser's name in both windows
   std::string_view title;
   ChooserPicks picks;
   std::span<const ChooserFilter> filters;  // none: every file

@@ -15,7 +15,8 @@ constexpr std::array kTabOrder{
     Control::StopAllButton,      Control::RipperModeBox,    Control::UnpackBox,
     Control::CancelButton,       Control::ExtensionEdit,    Control::RunFileButton};
 
-constexpr std::array<MenuItem, 1> kEntryMenu{{{Command::Replace, "Replace with file\u2026"}}};
+constexpr std::array<MenuItem, 1> kEntryMenu{
+    {{Command::Replace, "Replace with file\u2026", "replaceAction"}}};
 
 }  // namespace
 

@@ -43,6 +43,7 @@ std::span<const Control> tabOrder();
 struct MenuItem {
   Command command;
   std::string_view caption;
+  const char* name;  // the item's name in both windows
 };
 std::span<const MenuItem> entryMenu();
 

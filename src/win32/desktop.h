@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "session/window_view.h"
+#include "session/desktop_services.h"
 
 namespace zandrop::win32 {
 

@@ -15,7 +15,7 @@
 
 #include "session/window_layout.h"
 #include "session/window_session.h"
-#include "session/window_view.h"
+#include "session/desktop_services.h"
 #include "win32/entry_list.h"
 #include "win32/file_dialogs.h"
 #include "win32/media_icons.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "session/window_view.h"
+#include "session/desktop_services.h"
 
 namespace zandrop::win32 {
 

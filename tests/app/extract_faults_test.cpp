@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -61,7 +62,7 @@ void ExtractFaultsTest::failingEntryEndsExtractAllAndKeepsItsOldFile() {
                                             {entryFile(2, ".wav"), voice(payloads[1])},
                                             {entryFile(3, ".wav"), voice(payloads[2])},
                                             {entryFile(4, ".wav"), olderFourth}}));
-  QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 4"));
+  QCOMPARE(driver_->text("statusLabel"), QString("Failed: 3 of 5 files written"));
   QCOMPARE(driver_->controlStates(), kStatesAtRestWithoutRows);
 }
 
@@ -99,7 +100,7 @@ void ExtractFaultsTest::missingOutputFolderIsReported() {
                       "Cannot create file " + missing + entryFile(1, ".wav") +
                       " (No such file or directory)."))});
   COMPARE_FILES(readFolder(out()), FileMap());
-  QCOMPARE(driver_->text("statusLabel"), QString("Extracting file: 1"));
+  QCOMPARE(driver_->text("statusLabel"), QString("Failed: 0 of 2 files written"));
   QCOMPARE(driver_->controlStates(), kStatesAtRestWithoutRows);
 }
 
@@ -116,9 +117,12 @@ void ExtractFaultsTest::outputFolderRemovedDuringExtractAll() {
   const QStringList boxes = run(Command::ExtractAll);
   QVERIFY2(removeFolder.done(), "Extract all ended before the folder could be removed");
   QCOMPARE(boxes.size(), 1);
+  // The status says how many files were written; the next one failed.
   const QString status = driver_->text("statusLabel");
-  QVERIFY2(status.startsWith("Extracting file: "), qPrintable(status));
-  const std::string failed = entryFile(status.mid(17).toInt(), ".wav");
+  const QRegularExpressionMatch written =
+      QRegularExpression("^Failed: (\\d+) of 20000 files written$").match(status);
+  QVERIFY2(written.hasMatch(), qPrintable(status));
+  const std::string failed = entryFile(written.captured(1).toInt() + 1, ".wav");
   QCOMPARE(boxes.first(), WindowDriver::errorBoxLine(
                               QString::fromStdString("Cannot create file " + folder.string() + "/" +
                                                      failed + " (No such file or directory).")));
@@ -169,7 +173,7 @@ void ExtractFaultsTest::archiveCutShortAfterListing() {
                                             {entryFile(1, ".wav"), voice(payloads[1])},
                                             {entryFile(2, ".wav"), voice(payloads[2])},
                                             {entryFile(3, ".wav"), older}}));
-  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(driver_->text("statusLabel"), QString("Failed: 3 of 5 files written"));
 
   fs::remove_all(out());
   fs::create_directory(out());
@@ -229,7 +233,8 @@ void ExtractFaultsTest::failedRowsEndWithOneBox() {
   for (int row : written)
     expected[entryFile(row, ".wav")] = voice(payloads[static_cast<std::size_t>(row)]);
   COMPARE_FILES(readFolder(out()), expected);
-  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(driver_->text("statusLabel"),
+           QString("Failed: %1 of %2 files written").arg(written.size()).arg(rows.size()));
   QCOMPARE(driver_->controlStates(), kStatesAtRestWithRows);
 }
 

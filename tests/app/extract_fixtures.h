@@ -89,8 +89,8 @@ inline const QStringList kStatesWhileRunning = {
     "outputFolderButton disabled", "extractSelectedButton disabled",
     "playButton disabled",         "runFileButton disabled",
     "cancelButton enabled",        "stopCurrentButton enabled",
-    "stopAllButton enabled",       "ripperModeBox enabled",
-    "unpackBox enabled",           "extensionEdit enabled",
+    "stopAllButton enabled",       "ripperModeBox disabled",
+    "unpackBox disabled",          "extensionEdit disabled",
     "cancelButton shown"};
 
 // At rest, with an archive open: the commands on rows are on while rows are

@@ -52,7 +52,7 @@ class ExtractTest : public QObject, private ExtractFixture {
   void quietEndings_data();
   void quietEndings();
   void closingStopsExtractAll();
-  void modeToggledDuringExtractAllSwitchesOnce();
+  void modeBoxIsOffDuringExtractAll();
   void unpackBoxWritesOriginalBytesAndIsRemembered();
 };
 
@@ -173,11 +173,13 @@ void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
   for (int number = 1; number <= count; ++number)
     expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
   COMPARE_FILES(written, expected);
-  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(driver_->text("statusLabel"),
+           QString("Cancelled: %1 of %2 files written").arg(count).arg(kTotal));
   QCOMPARE(driver_->controlStates(), kStatesAtRestWithoutRows);
   QCOMPARE(boxes, QStringList());
-  // The focus is back on the button, not passed on to the extension box.
-  QCOMPARE(driver_->focusedControl(), QString("extractAllButton"));
+  // Extract all went off and handed the focus to the list, where it was as
+  // Cancel was clicked, and where it stays: not passed on to the extension box.
+  QCOMPARE(driver_->focusedControl(), QString("entryView"));
   QCOMPARE(driver_->control<QLineEdit>("extensionEdit")->selectedText(), QString());
 }
 
@@ -236,37 +238,31 @@ void ExtractTest::closingStopsExtractAll() {
   QTRY_VERIFY(!driver_->window().isVisible());
 }
 
-void ExtractTest::modeToggledDuringExtractAllSwitchesOnce() {
+void ExtractTest::modeBoxIsOffDuringExtractAll() {
   constexpr int kTotal = 20000;
   const std::vector<std::string> payloads = smallPayloads(kTotal);
   driver_->open(writeArchive(archiveOf(payloads)));
   driver_->setExtension(".bin");
 
+  // A click on the mode box while the run goes on does nothing.
   const fs::path firstFile = out() / entryFile(1, ".wav");
+  bool enabledDuring = true;
   OnceDuringCommand toggle(
       driver_->window(), [&] { return fs::exists(firstFile); },
-      [&] { driver_->click("ripperModeBox"); });
+      [&] {
+        enabledDuring = driver_->enabled("ripperModeBox");
+        driver_->click("ripperModeBox");
+      });
   const QStringList boxes = run(Command::ExtractAll);
-  QVERIFY2(toggle.done(), "Extract all ended before the mode could be changed");
-  QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
+  QVERIFY2(toggle.done(), "Extract all ended before the mode box could be clicked");
+  QVERIFY(!enabledDuring);
+  QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
   QCOMPARE(boxes, QStringList());
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
-
-  const FileMap written = readFolder(out());
-  // The voice files are 1..k, the ripper files k+1..kTotal.
-  int voiceCount = 0;
-  while (written.contains(entryFile(voiceCount + 1, ".wav"))) ++voiceCount;
-  QVERIFY2(voiceCount >= 1 && voiceCount < kTotal,
-           qPrintable(QString("%1 voice files before the switch").arg(voiceCount)));
   FileMap expected;
-  for (int number = 1; number <= kTotal; ++number) {
-    const std::string& stored = payloads[static_cast<std::size_t>(number - 1)];
-    if (number <= voiceCount)
-      expected[entryFile(number, ".wav")] = voice(stored);
-    else
-      expected[entryFile(number, ".bin")] = stored;
-  }
-  COMPARE_FILES(written, expected);
+  for (int number = 1; number <= kTotal; ++number)
+    expected[entryFile(number, ".wav")] = voice(payloads[static_cast<std::size_t>(number - 1)]);
+  COMPARE_FILES(readFolder(out()), expected);
 }
 
 // The Unpack box writes packed entries as their original bytes, and is set

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Starts the desktop program with archives named on its command line, in a
-# virtual X server; clicks "Extract all" at its place and passes when every
-# entry of the first archive was written and the second archive was named on
-# stderr as not opened. The output folder is the one remembered in the
-# program's settings, which the test writes first.
+# virtual X server; clicks "Extract all" at its place and passes when the
+# caption names the first archive and every entry of it was written. The
+# output folder is the one remembered in the program's settings, which the
+# test writes first.
 # Usage: open_argument_smoke_test.sh PROGRAM
 set -u
 
@@ -34,12 +34,13 @@ PY
   pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Zandrop [0-9.]*$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --name '^Zandrop [0-9.]*( - .*)?$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
   done
   [ -n "$window" ] || { echo "no window within 10 s" >&2; kill "$pid"; exit 1; }
   sleep 0.5 # the list loads right after the window shows
+  caption=$(xdotool getwindowname "$window")
   x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
   y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
   # "Extract all" lies at (320, 216), 121 x 25.
@@ -58,9 +59,10 @@ PY
   fi
   [ "$(head -c 8 "$work/out/SPEECH.VOX_1.wav")" = "RIFF one" ] ||
     { echo "SPEECH.VOX_1.wav lacks its RIFF lead" >&2; exit 1; }
-  not_opened="zandrop opens one archive at a time: $work/OTHER.HQR was not opened"
-  grep -qxF "$not_opened" "$work/stderr" ||
-    { echo "stderr lacks \"$not_opened\":" >&2; cat "$work/stderr" >&2; exit 1; }
+  case $caption in
+    *" - SPEECH.VOX") ;;
+    *) echo "the caption \"$caption\" does not name SPEECH.VOX" >&2; exit 1 ;;
+  esac
   echo "zandrop ARCHIVE OTHER listed the first archive's entries: Extract all wrote $written"
   exit 0
 fi

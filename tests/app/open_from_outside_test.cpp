@@ -60,14 +60,14 @@ void OpenFromOutsideTest::namedArchiveLoadsAsIfChosen() {
   driver_->setRipperMode(false);
 
   const QStringList boxes = WindowDriver::answeringBoxes(
-      [&] { driver_->window().openFromOutside(QString::fromStdString(path)); });
+      [&] { driver_->window().openFromOutside({QString::fromStdString(path)}); });
 
   QCOMPARE(boxes, QStringList());
   QCOMPARE(driver_->rowCount(), 2);
   QCOMPARE(driver_->text("archivePathEdit"), QString::fromStdString(path));
   QCOMPARE(driver_->text("entryCountLabel"), QString("2"));
   QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+  QCOMPARE(driver_->archiveChooserFolder(), Q(dir.path()));
 }
 
 void OpenFromOutsideTest::namedArchiveThatCannotBeOpened() {
@@ -75,7 +75,7 @@ void OpenFromOutsideTest::namedArchiveThatCannotBeOpened() {
   const QString missing = Q(dir.path() / "missing.vox");
 
   const QStringList boxes =
-      WindowDriver::answeringBoxes([&] { driver_->window().openFromOutside(missing); });
+      WindowDriver::answeringBoxes([&] { driver_->window().openFromOutside({missing}); });
 
   QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine("Cannot open file " + missing +
                                                          " (No such file or directory).")});
@@ -92,7 +92,9 @@ void OpenFromOutsideTest::droppedFirstFileLoads() {
   QVERIFY(drop(driver_->window(), {QString::fromStdString(first), QString::fromStdString(second)}));
 
   QTRY_COMPARE(driver_->text("archivePathEdit"), QString::fromStdString(first));
-  QTRY_COMPARE(driver_->text("statusLabel"), QString("Done..."));
+  // The others are named in the status line.
+  QTRY_COMPARE(driver_->text("statusLabel"),
+               QString("One archive at a time: second.hqr was not opened"));
   QCOMPARE(driver_->rowCount(), 1);
   QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
 }
@@ -135,14 +137,14 @@ void OpenFromOutsideTest::foldersAreRememberedBetweenRuns() {
 
   QCOMPARE(driver_->window().outputFolder(), Q(output->path()) + "/");
   QCOMPARE(driver_->text("outputFolderEdit"), Q(output->path()) + "/");
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(archives->path()));
+  QCOMPARE(driver_->archiveChooserFolder(), Q(archives->path()));
 
   output.reset();
   archives.reset();
   driver_->reopen();
 
   QCOMPARE(driver_->window().outputFolder(), firstRun);
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")) + "/", firstRun);
+  QCOMPARE(driver_->archiveChooserFolder() + "/", firstRun);
 }
 
 }  // namespace zandrop::test

@@ -91,6 +91,12 @@ class DiskAudio {
     return missing ? 0 : size;
   }
 
+  // The device truncates the file each time it opens.
+  void remove() const {
+    std::error_code missing;
+    fs::remove(path_, missing);
+  }
+
   std::string since(std::uintmax_t offset) const {
     std::ifstream in(path_, std::ios::binary);
     if (!in) return {};
@@ -177,8 +183,8 @@ class PlayTest : public QObject {
   void stopCurrentEndsOnlyTheCurrentSound();
   void stopAllEndsTheRun();
   void closingEndsTheRun();
-  void unplayableRowIsSkipped_data();
-  void unplayableRowIsSkipped();
+  void unplayableRowGetsABox_data();
+  void unplayableRowGetsABox();
   void controlsWhilePlaying();
   void emptyArchivePathDoesNothing();
   void archiveGoneShowsErrorBox();
@@ -226,7 +232,9 @@ class PlayTest : public QObject {
 
 void PlayTest::init() {
   rig_ = std::make_unique<PlayFixture>();
-  start_ = disk_.size();
+  // Each run opens the device afresh, which starts the file again.
+  disk_.remove();
+  start_ = 0;
   problems_.clear();
 }
 
@@ -272,6 +280,10 @@ void PlayTest::playsSelectedRowsInRowOrder() {
   QCOMPARE(describe(playedSinceStart()), QString("1000 x 5000, -2000 x 2400, 3000 x 1600"));
   QCOMPARE(statuses, QStringList({"Playing file: 1", "Playing file: 3", "Playing file: 4"}));
   QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
+  // The run gave the device back: an open one would go on writing silence.
+  const std::uintmax_t written = disk_.size();
+  QTest::qWait(300);
+  QCOMPARE(disk_.size(), written);
   QVERIFY(ticksWithFolder > 0);
   QVERIFY2(folderProblems.isEmpty(), qPrintable(folderProblems.join("; ")));
   QCOMPARE(rig_->tmp.folders(), QStringList());
@@ -321,9 +333,8 @@ void PlayTest::stopAllEndsTheRun() {
   QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
   QCOMPARE(rig_->tmp.folders(), QStringList());
 
-  // The next run starts afresh.
+  // The next run starts afresh, on a device opened again.
   rig_->driver.selectRows({2});
-  start_ = disk_.size();
   QVERIFY(rig_->play().isEmpty());
   QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
 }
@@ -348,23 +359,28 @@ void PlayTest::closingEndsTheRun() {
   QTRY_VERIFY(!rig_->driver.window().isVisible());
 }
 
-void PlayTest::unplayableRowIsSkipped_data() {
+void PlayTest::unplayableRowGetsABox_data() {
   QTest::addColumn<bool>("ripperMode");
   QTest::addColumn<QByteArray>("stored");
   QTest::addColumn<int>("claimedSize");  // the header's stored size; -1: the bytes' size
+  QTest::addColumn<QString>("box");      // how the box starts
 
   const QByteArray noWav = QByteArray::fromStdString(pattern(3000));
-  QTest::newRow("ripper mode, no WAV") << true << noWav << -1;
-  QTest::newRow("voice mode, no WAV") << false << noWav << -1;
-  QTest::newRow("voice mode, empty entry") << false << QByteArray() << -1;
+  const QString noSound = "ID 1 is not a sound file: it was not played.";
+  QTest::newRow("ripper mode, no WAV") << true << noWav << -1 << noSound;
+  QTest::newRow("voice mode, no WAV") << false << noWav << -1 << noSound;
+  QTest::newRow("voice mode, empty entry")
+      << false << QByteArray() << -1 << "ID 1 cannot be played: The entry is empty";
   QTest::newRow("stored size past the end")
-      << false << QByteArray::fromStdString(asStored(tone(1000, 800))) << 0x7FFF0000;
+      << false << QByteArray::fromStdString(asStored(tone(1000, 800))) << 0x7FFF0000
+      << "ID 1 cannot be played: Stream read error";
 }
 
-void PlayTest::unplayableRowIsSkipped() {
+void PlayTest::unplayableRowGetsABox() {
   QFETCH(bool, ripperMode);
   QFETCH(QByteArray, stored);
   QFETCH(int, claimedSize);
+  QFETCH(QString, box);
 
   // The next row plays; in ripper mode its stored bytes are a whole WAV.
   ArchiveBuilder archive;
@@ -377,9 +393,18 @@ void PlayTest::unplayableRowIsSkipped() {
   rig_->open(ripperMode ? "SOUNDS.HQR" : "SOUNDS.VOX", archive.build(), {0, 1});
   rig_->driver.setRipperMode(ripperMode);
 
-  const QString dialogs = rig_->play();
+  // One box names the row, and the run goes on with the next.
+  QString boxText;
+  DialogScript script;
+  script.expect("ErrorBox", [&](QWidget* dialog) {
+    auto* messageBox = qobject_cast<QMessageBox*>(dialog);
+    boxText = messageBox->text();
+    messageBox->button(QMessageBox::Ok)->click();
+  });
+  const QString dialogs = rig_->play({}, &script);
 
   QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs));
+  QVERIFY2(boxText.startsWith(box), qPrintable(boxText));
   QCOMPARE(describe(playedSinceStart()), QString("3000 x 1600"));
   QCOMPARE(rig_->driver.text("statusLabel"), QString("Done..."));
   QCOMPARE(rig_->tmp.folders(), QStringList());
@@ -404,12 +429,12 @@ void PlayTest::controlsWhilePlaying() {
               })
               .isEmpty());
 
-  // Only the stop buttons and what the run reads as it goes stay usable.
+  // Only the stop buttons and the list stay usable.
   QCOMPARE(during,
            QStringList({"selectFileButton off", "extractAllButton off", "outputFolderButton off",
                         "extractSelectedButton off", "playButton off", "stopCurrentButton on",
-                        "stopAllButton on", "runFileButton off", "ripperModeBox on",
-                        "extensionEdit on", "entryView on"}));
+                        "stopAllButton on", "runFileButton off", "ripperModeBox off",
+                        "extensionEdit off", "entryView on"}));
   QCOMPARE(states(),
            QStringList({"selectFileButton on", "extractAllButton on", "outputFolderButton on",
                         "extractSelectedButton on", "playButton on", "stopCurrentButton on",

@@ -171,7 +171,10 @@ void RunFileTest::handsFilesOverOneAtATime() {
   const QStringList expected = {QString::fromStdString((out / "VOICES.VOX_0.wav").string()),
                                 QString::fromStdString((out / "VOICES.VOX_2.wav").string()),
                                 QString::fromStdString((out / "VOICES.VOX_3.wav").string())};
-  const QStringList statuses = {"Extracting file: 0", "Extracting file: 2", "Extracting file: 3"};
+  const QStringList statuses = {
+      "Waiting on VOICES.VOX_0.wav: Stop current goes on to the next",
+      "Waiting on VOICES.VOX_2.wav: Stop current goes on to the next",
+      "Waiting on VOICES.VOX_3.wav: Stop current goes on to the next"};
 
   // For each file: wait until it reaches the handler, check that no other
   // one follows for a while, then click Stop current. A file that never
@@ -314,7 +317,7 @@ void RunFileTest::unwrittenRowsEndWithOneBox() {
   QCOMPARE(boxes, QStringList{WindowDriver::errorBoxLine(QString::fromStdString(
                       "2 of the 2 selected entries could not be written. Cannot create file " +
                       (missing / "VOICES.VOX_0.wav").string() + " (No such file or directory)."))});
-  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  QCOMPARE(driver_->text("statusLabel"), QString("Failed: 0 of 2 files written"));
   QCOMPARE(desktop->handedOver(), QStringList());
   QVERIFY(!fs::exists(missing));
 }

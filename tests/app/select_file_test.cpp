@@ -115,7 +115,7 @@ void SelectFileTest::listsEntryFields() {
   QCOMPARE(driver_->text("entryCountLabel"), QString("5"));
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+  QCOMPARE(driver_->archiveChooserFolder(), Q(dir.path()));
 }
 
 // Entries no slot points at follow the table's rows, each ID naming the
@@ -158,7 +158,7 @@ void SelectFileTest::modeFollowsFileName() {
   QCOMPARE(driver_->text("archivePathEdit"), path);
   QCOMPARE(driver_->rowCount(), 1);
   QCOMPARE(driver_->control<QCheckBox>("ripperModeBox")->isChecked(), ripper);
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+  QCOMPARE(driver_->archiveChooserFolder(), Q(dir.path()));
 }
 
 void SelectFileTest::typedNameGetsDefaultExtension_data() {
@@ -209,7 +209,7 @@ void SelectFileTest::cancelledDialogChangesNothing() {
   QCOMPARE(driver_->text("entryCountLabel"), QString("2"));
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QVERIFY(driver_->control<QCheckBox>("ripperModeBox")->isChecked());
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(dir.path()));
+  QCOMPARE(driver_->archiveChooserFolder(), Q(dir.path()));
   QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
 }
 
@@ -217,7 +217,9 @@ void SelectFileTest::completionPopupGoesWithDialog() {
   TempDir dir;
   const QString path =
       Q(dir.write("SPEECH.VOX", ArchiveBuilder().entry("abc").entry("de").stop().build()));
-  driver_->control<QFileDialog>("openArchiveDialog")->setDirectory(Q(dir.path()));
+  // The dialog opens beside the archive listed last.
+  QCOMPARE(driver_->open(dir.write("OTHER.VOX", ArchiveBuilder().entry("f").stop().build())),
+           QStringList());
 
   // The name typed with the dialog's completion on, and Return pressed while
   // the completion list shows it.
@@ -226,6 +228,7 @@ void SelectFileTest::completionPopupGoesWithDialog() {
   script.expect("openArchiveDialog", [&](QWidget* dialog) {
     auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
     if (edit == nullptr || edit->completer() == nullptr) return;
+    edit->clear();  // it offers the archive listed last
     QTest::keyClicks(edit, "SPEECH.VO");
     listShown = QTest::qWaitFor([edit] { return edit->completer()->popup()->isVisible(); });
     QTest::keyClicks(edit, "X");
@@ -367,7 +370,7 @@ void SelectFileTest::missingFileShowsErrorBox() {
   QCOMPARE(driver_->text("entryCountLabel"), QString("3"));
   QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
   QVERIFY(!driver_->control<QCheckBox>("ripperModeBox")->isChecked());
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), Q(good.path()));
+  QCOMPARE(driver_->archiveChooserFolder(), Q(good.path()));
   QVERIFY(driver_->control<QPushButton>("selectFileButton")->isEnabled());
 
   // The list still takes rows and paints them.
@@ -440,12 +443,16 @@ void SelectFileTest::cancelEndsLoadEarly() {
 
 void SelectFileTest::focusReturnsAfterLoad_data() {
   QTest::addColumn<bool>("cancel");
-  QTest::newRow("load to the end") << false;
-  QTest::newRow("Cancel clicked") << true;
+  QTest::addColumn<QString>("focused");
+  // The click that started the load put the focus on Select file, which went
+  // off meanwhile and handed it to the list; a click on Cancel takes none.
+  QTest::newRow("load to the end") << false << "selectFileButton";
+  QTest::newRow("Cancel clicked") << true << "entryView";
 }
 
 void SelectFileTest::focusReturnsAfterLoad() {
   QFETCH(bool, cancel);
+  QFETCH(QString, focused);
   TempDir dir;
   const QString path = Q(dir.write("big.vox", manyEntries(65535)));
   driver_->activate();
@@ -457,10 +464,10 @@ void SelectFileTest::focusReturnsAfterLoad() {
   QCOMPARE(driver_->selectFile(path), QString());
   QCOMPARE(clickCancel.done(), cancel);
 
-  // Cancel hidden, the focus is where the click that started the load put it,
-  // and the next keystroke cannot replace the extension.
+  // Cancel hidden, the focus is back where it was as the load started or as
+  // Cancel was clicked, and the next keystroke cannot replace the extension.
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
-  QCOMPARE(driver_->focusedControl(), QString("selectFileButton"));
+  QCOMPARE(driver_->focusedControl(), focused);
   QCOMPARE(extension->selectedText(), QString());
 }
 

@@ -56,7 +56,7 @@ void WindowLayoutTest::startState() {
   const QString folder = QFileInfo(programFolder).isWritable() ? programFolder : QDir::homePath();
   QCOMPARE(driver_->window().outputFolder(), folder + "/");
   QCOMPARE(driver_->text("outputFolderEdit"), folder + "/");
-  QCOMPARE(shownFolder(driver_->control<QFileDialog>("openArchiveDialog")), folder);
+  QCOMPARE(driver_->archiveChooserFolder(), folder);
   QCOMPARE(driver_->rowCount(), 0);
   QVERIFY(driver_->control<QPushButton>("cancelButton")->isHidden());
   QCOMPARE(driver_->text("statusLabel"), QString());
@@ -77,8 +77,8 @@ void WindowLayoutTest::startState() {
   const QFileDialog* open = driver_->control<QFileDialog>("openArchiveDialog");
   QCOMPARE(open->windowTitle(), QString("Select LBA2 VOX file"));
   QCOMPARE(open->nameFilters(),
-           QStringList({"Archives (*.vox *.VOX *.hqr *.HQR)", "VOX files (*.vox)",
-                        "HQR files (*.hqr)", "All files (*)"}));
+           QStringList({"Archives (*.vox *.VOX *.hqr *.HQR)", "VOX files (*.vox *.VOX)",
+                        "HQR files (*.hqr *.HQR)", "All files (*)"}));
   QCOMPARE(open->selectedNameFilter(), QString("Archives (*.vox *.VOX *.hqr *.HQR)"));
   QCOMPARE(open->fileMode(), QFileDialog::AnyFile);
   QCOMPARE(open->acceptMode(), QFileDialog::AcceptOpen);
@@ -226,8 +226,7 @@ void WindowLayoutTest::commandDisablesOtherCommands() {
   QCOMPARE(driver_->click("selectFileButton", script), QString());
 
   QCOMPARE(enabledDuring,
-           QStringList({"cancelButton", "stopCurrentButton", "stopAllButton", "ripperModeBox",
-                        "unpackBox", "extensionEdit", "entryView"}));
+           QStringList({"cancelButton", "stopCurrentButton", "stopAllButton", "entryView"}));
   QVERIFY(openAfterClose);
   for (QWidget* control : controls)
     QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));

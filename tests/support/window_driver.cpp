@@ -148,6 +148,10 @@ void WindowDriver::setExtension(const QString& extension) {
 
 void WindowDriver::click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
 
+QString WindowDriver::archiveChooserFolder() const {
+  return QDir(QString::fromStdString(window_->session().archiveChooserFolder())).absolutePath();
+}
+
 QString WindowDriver::click(const QString& name, DialogScript& script) {
   click(name);
   script.stop();

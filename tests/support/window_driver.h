@@ -91,6 +91,9 @@ class WindowDriver {
   // gets it when the window is active again (empty when none).
   QString focusedControl() const;
 
+  // Where the archive chooser opens next, without a separator at the end.
+  QString archiveChooserFolder() const;
+
   // Enabled state of every control a command may switch, and whether Cancel
   // is shown.
   QStringList controlStates() const;
