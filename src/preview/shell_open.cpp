@@ -1,9 +1,12 @@
 #include "preview/shell_open.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
+#include <memory>
 
 namespace zandrop {
 
@@ -36,8 +39,18 @@ bool hasAssociatedProgram(const QString& path) {
 bool openWithAssociatedProgram(const QString& path, const QString& /*params*/,
                                const QString& /*folder*/, int /*showCommand*/) {
   // The desktop's opener returns before it has looked for a program, and
-  // says nothing when there is none; so the association is asked first.
-  if (!hasAssociatedProgram(path)) return false;
+  // says nothing when there is none; so the association is asked first, on
+  // a thread of its own: the desktop's tool may take seconds to answer, and
+  // the caller's events are handled meanwhile.
+  bool found = true;
+  const std::unique_ptr<QThread> query(
+      QThread::create([&found, path] { found = hasAssociatedProgram(path); }));
+  QEventLoop waiting;
+  QObject::connect(query.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+  query->start();
+  waiting.exec();
+  query->wait();
+  if (!found) return false;
   // A file URL carries the path whole, spaces and any length included.
   return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -5,7 +5,8 @@
 namespace zandrop {
 
 // Hands a file to the desktop, which opens it with the program associated
-// with its type, and returns at once without waiting for that program.
+// with its type, and returns without waiting for that program. Asking the
+// desktop for the association runs the caller's event loop meanwhile.
 // params, folder and showCommand are accepted for callers that pass them;
 // the desktop's associations take the file alone. Returns false, and opens
 // nothing, when the desktop has no program for the file's type or cannot be

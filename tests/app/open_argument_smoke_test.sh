@@ -1,9 +1,10 @@
 #!/bin/sh
 # Starts the desktop program with archives named on its command line, in a
 # virtual X server; clicks "Extract all" at its place and passes when the
-# caption names the first archive and every entry of it was written. The
-# output folder is the one remembered in the program's settings, which the
-# test writes first.
+# caption names the first archive, every entry of it was written, and the
+# program ends within EXIT_LIMIT seconds (0.5 unless given) of its window being
+# asked to close. The output folder is the one remembered in the program's
+# settings, which the test writes first.
 # Usage: open_argument_smoke_test.sh PROGRAM
 set -u
 
@@ -51,8 +52,26 @@ PY
     [ "$written" = "SPEECH.VOX_1.wav SPEECH.VOX_3.wav SPEECH.VOX_4.wav " ] && break
     sleep 0.1
   done
-  kill "$pid"
+ # Closed as a window manager's close button closes it.
+  asked=$(date +%s%N)
+  python3 "$(dirname "$0")/close_window.py" "$window"
+  for _ in $(seq 1000); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  ended=$(date +%s%N)
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "still running 10 s after its window was closed" >&2
+    kill "$pid"
+    exit 1
+  fi
   wait "$pid" 2>/dev/null
+  took_ms=$(((ended - asked) / 1000000))
+  limit_ms=$(python3 -c "print(int(float('${EXIT_LIMIT:-0.5}') * 1000))")
+  if [ "$took_ms" -gt "$limit_ms" ]; then
+    echo "ended $took_ms ms after its window was closed; the limit is $limit_ms ms" >&2
+    exit 1
+  fi
   if [ "$written" != "SPEECH.VOX_1.wav SPEECH.VOX_3.wav SPEECH.VOX_4.wav " ]; then
     echo "expected SPEECH.VOX_1.wav, _3 and _4 in the output folder, found: $written" >&2
     exit 1
@@ -63,7 +82,8 @@ PY
     *" - SPEECH.VOX") ;;
     *) echo "the caption \"$caption\" does not name SPEECH.VOX" >&2; exit 1 ;;
   esac
-  echo "zandrop ARCHIVE OTHER listed the first archive's entries: Extract all wrote $written"
+  echo "zandrop ARCHIVE OTHER listed the first archive's entries: Extract all wrote $written;" \
+    "it ended $took_ms ms after its window was closed"
   exit 0
 fi
 

@@ -36,6 +36,8 @@ class WindowLayoutTest : public QObject {
   void layout();
   void listColumns();
   void tabOrder();
+  void returnPressesTheFocusedButton();
+  void columnsFitTheirLongestValues();
   void applicationTitle();
   void commandDisablesOtherCommands();
   void textsFitTheirControls();
@@ -191,6 +193,57 @@ void WindowLayoutTest::tabOrder() {
       "ripperModeBox",    "unpackBox",        "extensionEdit",      "runFileButton",
       "selectFileButton"};
   QCOMPARE(visited, expected);
+}
+
+// Return presses the focused button, as Space does; Return elsewhere (the
+// extension box) presses none.
+void WindowLayoutTest::returnPressesTheFocusedButton() {
+  QApplication::setActiveWindow(&driver_->window());
+  driver_->window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&driver_->window()));
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    auto* button = driver_->control<QPushButton>("outputFolderButton");
+    button->setFocus();
+    DialogScript script;
+    script.expect("outputFolderDialog",
+                  [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    QTest::keyClick(button, key);
+    QTRY_VERIFY(script.problems().isEmpty());
+    script.stop();
+  }
+  auto* extension = driver_->control<QLineEdit>("extensionEdit");
+  extension->setFocus();
+  DialogScript none;
+  QTest::keyClick(extension, Qt::Key_Return);
+  none.stop();
+  QCOMPARE(none.problems(), QString());
+}
+
+// Each column is as wide as its longest value: five-digit IDs and the IDs
+// of hidden entries fit.
+void WindowLayoutTest::columnsFitTheirLongestValues() {
+  ArchiveBuilder builder;
+  for (int i = 0; i < 10010; ++i) builder.entry("e");
+  builder.hidden("hidden one").hidden("hidden two");
+  driver_->open(archives_.write("MANY.HQR", builder.stop().build()));
+  const QTreeView* list = driver_->entryView();
+  QCOMPARE(list->model()->rowCount(), 10012);
+  const int itemMargin =
+      list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const QFontMetrics metrics = list->fontMetrics();
+  QStringList clipped;
+  for (const int row : {9999, 10009, 10010, 10011}) {
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+      const QString text = list->model()->index(row, column).data().toString();
+      const int room = list->columnWidth(column) - 2 * itemMargin;
+      if (metrics.horizontalAdvance(text) > room)
+        clipped << QString("row %1 \"%2\" > %3").arg(row).arg(text).arg(room);
+    }
+  }
+  QCOMPARE(list->model()->index(10011, 0).data().toString(), QString("10010_2"));
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+  // A text too long for a column the user narrows ends in an ellipsis.
+  QCOMPARE(list->textElideMode(), Qt::ElideRight);
 }
 
 void WindowLayoutTest::applicationTitle() {
