@@ -40,10 +40,19 @@ Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std
                                        "; the file ends at " + groupedNumber(fileEnd) + ")"};
 }
 
-Failure entryBeforeStartOfFile(std::int64_t entryNumber, std::int64_t offset) {
-  return {FailureKind::ReadFailed, "Stream read error (entry " + std::to_string(entryNumber) +
-                                       " starts at offset " + groupedNumber(offset) +
-                                       ", before the file)"};
+Failure entryBeforeStartOfFile(const std::string& entry, std::int64_t offset) {
+  return {FailureKind::ReadFailed, "Stream read error (entry " + entry + " starts at offset " +
+                                       groupedNumber(offset) + ", before the file)"};
+}
+
+Failure entryHeaderPastEndOfFile(const std::string& entry, std::int64_t offset,
+                                 std::int64_t headerEnd, std::int64_t fileEnd) {
+  const std::string where = offset >= fileEnd
+                                ? "it starts at offset " + groupedNumber(offset)
+                                : "its header needs bytes up to " + groupedNumber(headerEnd);
+  return {FailureKind::ReadFailed, "Stream read error (entry " + entry +
+                                       " lies outside the file: " + where + "; the file ends at " +
+                                       groupedNumber(fileEnd) + ")"};
 }
 
 Failure streamWriteError(int error) {

@@ -61,10 +61,17 @@ Failure cannotCreateBesideArchive(const std::string& folder, int error);
 Failure streamReadError();
 // An entry whose bytes are not all in the archive, named by the number that
 // names its file: "Stream read error (entry 5 needs bytes up to 570,620; the
-// file ends at 500,000)", or, for an entry at a negative offset, "Stream read
-// error (entry 5 starts at offset -12, before the file)".
+// file ends at 500,000)".
 Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std::int64_t fileEnd);
-Failure entryBeforeStartOfFile(std::int64_t entryNumber, std::int64_t offset);
+// An entry that lies outside the file, named by entry ("5", or "5 (slot 4)"
+// where its slot is known): "Stream read error (entry 5 starts at offset -12,
+// before the file)"; "Stream read error (entry 5 (slot 4) lies outside the
+// file: it starts at offset 900; the file ends at 500)"; or, for a header
+// cut off by the end of the file, "... lies outside the file: its header
+// needs bytes up to 505; the file ends at 500)".
+Failure entryBeforeStartOfFile(const std::string& entry, std::int64_t offset);
+Failure entryHeaderPastEndOfFile(const std::string& entry, std::int64_t offset,
+                                 std::int64_t headerEnd, std::int64_t fileEnd);
 Failure streamWriteError(int error = 0);
 Failure outOfMemoryWhileExpanding();
 Failure emptyVoiceEntry();

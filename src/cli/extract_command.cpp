@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -129,7 +130,8 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   for (const std::uint32_t row : rows) {
     if (interruptRequested()) break;
     const ListedEntry& entry = listed[row];
-    run.add({row, entry.offset, entry.header});
+    run.add({row, entry.offset, entry.header,
+             entry.hidden() ? std::nullopt : std::optional<std::uint16_t>(entry.slot)});
   }
   run.finish();
   return status;

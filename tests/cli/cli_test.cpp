@@ -215,6 +215,8 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
                                                          .entry("XIFFd")
                                                          .stop()
                                                          .build());
+  // A file of another kind: its first bytes read as an offset far past its end.
+  const std::string text = data_.write("NOTES.VOX", "Hello, this is not an archive.\n");
   const std::string out = out_.path().string();
   struct Case {
     std::string label;
@@ -236,6 +238,13 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
        "zandrop-cli: " + archive +
            ": entry 2: Stream read error (entry 2 needs bytes up to 1,059; the file ends at 80)\n",
        {"BAD.VOX_1.wav", "BAD.VOX_3.wav"}},
+      {"a text file named .vox: its entry lies outside it",
+       {"extract", text, "-o", out},
+       1,
+       "zandrop-cli: " + text +
+           ": entry 1: Stream read error (entry 1 (slot 0) lies outside the file: it starts at "
+           "offset 1,819,043,144; the file ends at 31)\n",
+       {}},
       {"missing archive",
        {"extract", archive + ".missing", "-o", out},
        2,
