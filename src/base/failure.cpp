@@ -32,6 +32,13 @@ Failure cannotCreateBesideArchive(const std::string& folder, int error) {
           error};
 }
 
+Failure cannotWriteBesideArchive(const std::string& folder, int error) {
+  return {FailureKind::WriteFailed,
+          withReason("Cannot write the new archive in " + folder, error) +
+              ": it is written beside the old one, which stays as it was.",
+          error};
+}
+
 Failure streamReadError() { return {FailureKind::ReadFailed, "Stream read error"}; }
 
 Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std::int64_t fileEnd) {

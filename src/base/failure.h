@@ -58,6 +58,10 @@ Failure cannotCreateFile(const std::string& path, int error = 0);
 // beside the old one: "Cannot create a file in /x (Permission denied): the
 // new archive is written beside the old one."
 Failure cannotCreateBesideArchive(const std::string& folder, int error);
+// The same folder when it ran out of room while the new archive was written
+// there: "Cannot write the new archive in /x (No space left on device): it is
+// written beside the old one, which stays as it was."
+Failure cannotWriteBesideArchive(const std::string& folder, int error);
 Failure streamReadError();
 // An entry whose bytes are not all in the archive, named by the number that
 // names its file: "Stream read error (entry 5 needs bytes up to 570,620; the

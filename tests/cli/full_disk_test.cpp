@@ -172,9 +172,15 @@ TEST_F(FullDiskTest, ReplaceLeavesTheArchiveAsItWas) {
   const std::string newArchive = readFile(reference);
   ASSERT_NE(newArchive, oldArchive);
 
-  for (const WriteCase& c : writeCases(newArchive.size())) {
+  std::vector<WriteCase> cases = writeCases(newArchive.size());
+  // Room for bytes but not for the new file: the root, game/, the archive
+  // and the filler take every file the disk has.
+  const std::string noFileCase = "no file can be created";
+  cases.push_back({noFileCase, pagesFor(newArchive.size()), false});
+  for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.label);
-    SmallDisk disk(kDiskSize);
+    const bool noFileLeft = c.label == noFileCase;
+    SmallDisk disk(kDiskSize, noFileLeft ? 4 : 0);
     if (!disk.mounted()) GTEST_SKIP() << kCannotMount;
     const fs::path folder = disk.path() / "game";
     fs::create_directory(folder);
@@ -187,8 +193,16 @@ TEST_F(FullDiskTest, ReplaceLeavesTheArchiveAsItWas) {
       EXPECT_EQ(result.exitCode, 0) << result.err;
       EXPECT_TRUE(readFile(archive) == newArchive);
     } else {
+      // The message names the folder the new archive was written in.
+      const std::string why =
+          noFileLeft ? "Cannot create a file in " + folder.string() +
+                           " (No space left on device): the new archive is written beside the "
+                           "old one."
+                     : "Cannot write the new archive in " + folder.string() +
+                           " (No space left on device): it is written beside the old one, which "
+                           "stays as it was.";
       EXPECT_EQ(result.exitCode, 1);
-      EXPECT_EQ(result.err, "zandrop-cli: " + kNoSpace + "\n");
+      EXPECT_EQ(result.err, "zandrop-cli: " + why + "\n");
       EXPECT_TRUE(readFile(archive) == oldArchive);
     }
     EXPECT_EQ(listFolder(folder), std::vector<std::string>{"DATA.HQR"});
