@@ -239,7 +239,7 @@ extract   Writes entries into DIR (default: the current folder; it must exist) a
           (N_K for a hidden entry, as list shows it), and the run stops at the
           first entry that fails. --rows takes row indexes
           from 0 as in "0,2,5-7"; N is then the row index, and a failing row is
-          reported and skipped.
+          reported and skipped; a last line counts the failed rows of several.
           --manifest also writes DIR/ARCHIVENAME.json, listing each file written
           with its slot and header, once every requested entry was written; for
           the whole archive it records the layout too (bytes between entries

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,51 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
     EXPECT_NE(result.err.find(c.errorContains), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(listFolder(out_.path()), c.written);
+  }
+}
+
+// Failing rows are reported one per line and skipped; when several rows were
+// asked for, the last line counts the failures and says why the first failed.
+TEST_F(CliTest, FailingRowsAreCountedInTheLastLine) {
+  // Every entry but each twelfth claims more bytes than the file holds.
+  ArchiveBuilder builder;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 12 == 0)
+      builder.entry("XIFF" + std::to_string(i));
+    else
+      builder.entryWithStoredSize("XIFF" + std::to_string(i), 1 << 20);
+  }
+  const std::string archive = data_.write("MANY.VOX", builder.stop().build());
+  struct Case {
+    std::string rows;
+    std::size_t failing;
+    std::string summary;  // empty: no summary line
+  };
+  const std::vector<Case> cases = {
+      {"0-299", 275, "275 of 300 rows were not written: "},
+      {"0-2", 2, "2 of 3 rows were not written: "},
+      {"0,1,12", 1, "1 of 3 rows was not written: "},
+      {"1", 1, ""},
+      {"0,12", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    std::filesystem::remove_all(out_.path());
+    std::filesystem::create_directory(out_.path());
+    const CliResult result =
+        runCli({"extract", archive, "-o", out_.path().string(), "--rows", c.rows}, scratch_);
+    EXPECT_EQ(result.exitCode, c.failing == 0 ? 0 : 1);
+    std::vector<std::string> lines;
+    std::istringstream err(result.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.failing + (c.summary.empty() ? 0 : 1)) << result.err;
+    if (c.summary.empty()) continue;
+    // The first row's line: "zandrop-cli: ARCHIVE: entry N: <why>".
+    const std::string rowPrefix = "zandrop-cli: " + archive + ": entry ";
+    ASSERT_TRUE(lines.front().starts_with(rowPrefix)) << lines.front();
+    const std::string firstWhy =
+        lines.front().substr(lines.front().find(": ", rowPrefix.size()) + 2);
+    EXPECT_EQ(lines.back(), "zandrop-cli: " + archive + ": " + c.summary + firstWhy);
   }
 }
 

@@ -84,15 +84,21 @@ TEST_F(FullDiskTest, ExtractKeepsEveryFileWholeAndWritesNothingOfAFailingEntry) 
     }
     EXPECT_EQ(listFolder(out), expectedFiles);  // no partial file, no temporary, no manifest
     std::string expectedErrors;
+    std::string firstWhy;
     for (const std::size_t entry : c.failed) {
       const std::string why =
           c.noFileLeft ? "Cannot create file " +
                              (out / ("DATA.HQR_" + std::to_string(entry) + ".bin")).string() +
                              " (No space left on device)"
                        : kNoSpace;
+      if (firstWhy.empty()) firstWhy = why;
       expectedErrors +=
           "zandrop-cli: " + archive + ": entry " + std::to_string(entry) + ": " + why + "\n";
     }
+    if (c.rows && !c.failed.empty())
+      expectedErrors += "zandrop-cli: " + archive + ": " + std::to_string(c.failed.size()) +
+                        " of 3 rows " + (c.failed.size() == 1 ? "was" : "were") +
+                        " not written: " + firstWhy + "\n";
     if (c.failed.empty()) expectedErrors = "zandrop-cli: " + kNoSpace + "\n";
     EXPECT_EQ(result.err, expectedErrors);
   }
