@@ -332,6 +332,40 @@ TEST_F(CliTest, FailingRowsAreCountedInTheLastLine) {
   }
 }
 
+// An option at the end of the command line, without its value, is named
+// with what its value is.
+TEST_F(CliTest, AnOptionWithoutItsValueSaysWhatTheValueIs) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string extension = "the extension of the files in ripper mode, such as .bin";
+  const std::vector<Case> cases = {
+      {{"extract", "a.vox", "--rows"},
+       "--rows needs a value: the row indexes to extract, such as 0,2,5-7"},
+      {{"extract", "a.vox", "-o"}, "-o/--output needs a value: the folder to write the files in"},
+      {{"extract", "a.vox", "--output"},
+       "-o/--output needs a value: the folder to write the files in"},
+      {{"extract", "--rows", "1", "a.vox", "--mode"}, "--mode needs a value: voice or ripper"},
+      {{"extract", "a.vox", "--ext"}, "--ext needs a value: " + extension},
+      {{"extract", "a.vox", "--ext", "--"}, "--ext needs a value: " + extension},
+      {{"pack", "new.hqr", "--manifest"},
+       "--manifest needs a value: the manifest to pack, as extract --manifest writes it"},
+      {{"replace", "a.vox", "--mode"}, "--mode needs a value: voice or ripper"},
+      {{"replace", "a.vox", "--row"},
+       "--row needs two values: the row index and the file to put in its place"},
+      {{"replace", "a.vox", "--row", "1"},
+       "--row needs two values: the row index and the file to put in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliResult result = runCli(c.args, scratch_);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "zandrop-cli: " + c.message + "\nTry 'zandrop-cli --help'.\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 TEST_F(CliTest, ArchiveHeldByAnotherOpenCannotBeOpened) {
   const std::string archive = data_.write("HELD.VOX", sampleArchive());
   {
