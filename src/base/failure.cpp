@@ -1,7 +1,5 @@
 #include "base/failure.h"
 
-#include <system_error>
-
 #include "base/grouped_number.h"
 
 namespace zandrop {
@@ -11,7 +9,7 @@ namespace {
 std::string withReason(std::string message, int error) {
   if (error == kInUseByAnotherProgram) return message + " (in use by another program)";
   if (error == kNameNotAllowed) return message + " (not a valid file name)";
-  if (error != 0) message += " (" + std::generic_category().message(error) + ")";
+  if (error != 0) message += " (" + systemErrorText(error) + ")";
   return message;
 }
 

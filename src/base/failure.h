@@ -48,6 +48,18 @@ class Failure : public std::runtime_error {
 // open that does not share it, and a file name the system does not allow.
 inline constexpr int kInUseByAnotherProgram = -1;
 inline constexpr int kNameNotAllowed = -2;
+// A system error code that no errno value stands for (a Windows code outside
+// those the platform layer maps), carried as kSystemCodeBase + code, so that
+// its reason is the system's text for that very code. Callers that compare
+// errno values take it as any other error.
+inline constexpr int kSystemCodeBase = 0x10000;
+inline constexpr unsigned long kLargestCarriedSystemCode = 0xFFFF;
+
+// The system's own words for an errno value, or for a code carried as
+// kSystemCodeBase + code: "No such file or directory" on Linux; on Windows the
+// system's message for the code, in the user's language, without its final
+// full stop ("The system cannot find the file specified").
+std::string systemErrorText(int error);
 
 // error is the errno value of the system call that failed; its text follows
 // the message as the reason, "Cannot create file /x/a.wav (Permission

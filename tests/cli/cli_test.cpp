@@ -11,6 +11,7 @@
 #include "archive/archive.h"
 #include "cli/run_cli.h"
 #include "support/archive_builder.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -249,7 +250,7 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
       {"missing archive",
        {"extract", archive + ".missing", "-o", out},
        2,
-       "zandrop-cli: Cannot open file " + archive + ".missing (No such file or directory)\n",
+       "zandrop-cli: Cannot open file " + archive + ".missing (" + missingFileReason() + ")\n",
        {}},
       {"row that names no row",
        {"extract", archive, "-o", out, "--rows", "0,4"},
