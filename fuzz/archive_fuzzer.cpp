@@ -240,15 +240,18 @@ void checkSavedFile(const std::string& path, const Image& file, std::int32_t off
 }
 
 // The payload rule worked out from the entry itself: which failure, if any,
-// reading the payload must end in. Only the bytes it copies must be in the
-// file: the stored ones, less the first in voice mode.
+// reading the payload must end in. The header must be in the file, whatever
+// the sizes it reads as; of the stored bytes, only those it copies: all of
+// them, less the first in voice mode.
 std::optional<FailureKind> expectedRefusal(const Image& file, std::int32_t offset,
                                            std::int32_t storedSize, bool ripperMode) {
-  const std::int64_t firstCopied = offset + kEntryHeaderSize + (ripperMode ? 0 : 1);
-  const std::int64_t end = offset + kEntryHeaderSize + storedSize;
+  const std::int64_t headerEnd = std::int64_t{offset} + kEntryHeaderSize;
+  const std::int64_t firstCopied = headerEnd + (ripperMode ? 0 : 1);
+  const std::int64_t end = headerEnd + storedSize;
+  if (offset < 0 || headerEnd > file.size()) return FailureKind::ReadFailed;
   if (storedSize < 0) return FailureKind::OutOfMemory;
   if (!ripperMode && storedSize == 0) return FailureKind::EmptyEntry;
-  if (offset < 0 || (end > firstCopied && end > file.size())) return FailureKind::ReadFailed;
+  if (end > firstCopied && end > file.size()) return FailureKind::ReadFailed;
   return std::nullopt;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds zandrop.exe and zandrop-cli.exe in a configured cross build folder
 # (cmake/mingw-w64-x86_64.cmake) and packages them into OUT_DIR:
-#   zandrop-VERSION-windows-x64.zip  the programs, README.txt and LICENSE.txt
-#                                    in a folder zandrop-VERSION/
+#   zandrop-VERSION-windows-x64.zip  the programs, README.txt (the users'
+#                                    guide, packaging/windows/README.txt) and
+#                                    LICENSE.txt in a folder zandrop-VERSION/
 #   zandrop-VERSION-setup.exe        the installer (packaging/windows/zandrop.nsi)
 # and prints the two paths, the installer's last. Needs zip and NSIS
 # (makensis); the build's output goes to standard error.
@@ -29,7 +30,7 @@ mkdir "$stage"
 for program in zandrop zandrop-cli; do
   x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/bin/$program.exe"
 done
-sed 's/\r\?$/\r/' "$repo/README.md" >"$stage/README.txt"
+sed 's/\r\?$/\r/' "$repo/packaging/windows/README.txt" >"$stage/README.txt"
 sed 's/\r\?$/\r/' "$repo/LICENSE" >"$stage/LICENSE.txt"
 
 zip_file=$out/zandrop-$version-windows-x64.zip

@@ -1,7 +1,5 @@
 #include "base/failure.h"
 
-#include <system_error>
-
 #include "base/grouped_number.h"
 
 namespace zandrop {
@@ -11,7 +9,7 @@ namespace {
 std::string withReason(std::string message, int error) {
   if (error == kInUseByAnotherProgram) return message + " (in use by another program)";
   if (error == kNameNotAllowed) return message + " (not a valid file name)";
-  if (error != 0) message += " (" + std::generic_category().message(error) + ")";
+  if (error != 0) message += " (" + systemErrorText(error) + ")";
   return message;
 }
 
@@ -32,6 +30,13 @@ Failure cannotCreateBesideArchive(const std::string& folder, int error) {
           error};
 }
 
+Failure cannotWriteBesideArchive(const std::string& folder, int error) {
+  return {FailureKind::WriteFailed,
+          withReason("Cannot write the new archive in " + folder, error) +
+              ": it is written beside the old one, which stays as it was.",
+          error};
+}
+
 Failure streamReadError() { return {FailureKind::ReadFailed, "Stream read error"}; }
 
 Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std::int64_t fileEnd) {
@@ -40,10 +45,19 @@ Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std
                                        "; the file ends at " + groupedNumber(fileEnd) + ")"};
 }
 
-Failure entryBeforeStartOfFile(std::int64_t entryNumber, std::int64_t offset) {
-  return {FailureKind::ReadFailed, "Stream read error (entry " + std::to_string(entryNumber) +
-                                       " starts at offset " + groupedNumber(offset) +
-                                       ", before the file)"};
+Failure entryBeforeStartOfFile(const std::string& entry, std::int64_t offset) {
+  return {FailureKind::ReadFailed, "Stream read error (entry " + entry + " starts at offset " +
+                                       groupedNumber(offset) + ", before the file)"};
+}
+
+Failure entryHeaderPastEndOfFile(const std::string& entry, std::int64_t offset,
+                                 std::int64_t headerEnd, std::int64_t fileEnd) {
+  const std::string where = offset >= fileEnd
+                                ? "it starts at offset " + groupedNumber(offset)
+                                : "its header needs bytes up to " + groupedNumber(headerEnd);
+  return {FailureKind::ReadFailed, "Stream read error (entry " + entry +
+                                       " lies outside the file: " + where + "; the file ends at " +
+                                       groupedNumber(fileEnd) + ")"};
 }
 
 Failure streamWriteError(int error) {

@@ -48,6 +48,18 @@ class Failure : public std::runtime_error {
 // open that does not share it, and a file name the system does not allow.
 inline constexpr int kInUseByAnotherProgram = -1;
 inline constexpr int kNameNotAllowed = -2;
+// A system error code that no errno value stands for (a Windows code outside
+// those the platform layer maps), carried as kSystemCodeBase + code, so that
+// its reason is the system's text for that very code. Callers that compare
+// errno values take it as any other error.
+inline constexpr int kSystemCodeBase = 0x10000;
+inline constexpr unsigned long kLargestCarriedSystemCode = 0xFFFF;
+
+// The system's own words for an errno value, or for a code carried as
+// kSystemCodeBase + code: "No such file or directory" on Linux; on Windows the
+// system's message for the code, in the user's language, without its final
+// full stop ("The system cannot find the file specified").
+std::string systemErrorText(int error);
 
 // error is the errno value of the system call that failed; its text follows
 // the message as the reason, "Cannot create file /x/a.wav (Permission
@@ -58,13 +70,24 @@ Failure cannotCreateFile(const std::string& path, int error = 0);
 // beside the old one: "Cannot create a file in /x (Permission denied): the
 // new archive is written beside the old one."
 Failure cannotCreateBesideArchive(const std::string& folder, int error);
+// The same folder when it ran out of room while the new archive was written
+// there: "Cannot write the new archive in /x (No space left on device): it is
+// written beside the old one, which stays as it was."
+Failure cannotWriteBesideArchive(const std::string& folder, int error);
 Failure streamReadError();
 // An entry whose bytes are not all in the archive, named by the number that
 // names its file: "Stream read error (entry 5 needs bytes up to 570,620; the
-// file ends at 500,000)", or, for an entry at a negative offset, "Stream read
-// error (entry 5 starts at offset -12, before the file)".
+// file ends at 500,000)".
 Failure entryPastEndOfFile(std::int64_t entryNumber, std::int64_t neededEnd, std::int64_t fileEnd);
-Failure entryBeforeStartOfFile(std::int64_t entryNumber, std::int64_t offset);
+// An entry that lies outside the file, named by entry ("5", or "5 (slot 4)"
+// where its slot is known): "Stream read error (entry 5 starts at offset -12,
+// before the file)"; "Stream read error (entry 5 (slot 4) lies outside the
+// file: it starts at offset 900; the file ends at 500)"; or, for a header
+// cut off by the end of the file, "... lies outside the file: its header
+// needs bytes up to 505; the file ends at 500)".
+Failure entryBeforeStartOfFile(const std::string& entry, std::int64_t offset);
+Failure entryHeaderPastEndOfFile(const std::string& entry, std::int64_t offset,
+                                 std::int64_t headerEnd, std::int64_t fileEnd);
 Failure streamWriteError(int error = 0);
 Failure outOfMemoryWhileExpanding();
 Failure emptyVoiceEntry();

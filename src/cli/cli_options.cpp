@@ -3,6 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "archive/archive_layout.h"
 #include "archive/layout.h"
@@ -56,6 +60,27 @@ SplitArguments splitArguments(const std::vector<std::string>& args) {
   }
   split.reversedOptions.assign(options.rbegin(), options.rend());
   return split;
+}
+
+// The message for an option that the command line ended before its value:
+// "--rows needs a value: the row indexes to extract, such as 0,2,5-7". The
+// parser names the option, by its long name, at the start of its message.
+std::optional<std::string> missingValueMessage(std::initializer_list<const CLI::App*> commands,
+                                               std::string_view parserMessage) {
+  for (const CLI::App* command : commands) {
+    if (!command->parsed()) continue;
+    for (const CLI::Option* option : command->get_options()) {
+      const int needed = option->get_items_expected_min();
+      if (needed == 0 || option->get_description().empty() ||
+          !parserMessage.starts_with(option->get_name() + ":"))
+        continue;
+      std::string names = option->get_name(false, true);  // "-o,--output"
+      std::replace(names.begin(), names.end(), ',', '/');
+      return names + (needed == 1 ? " needs a value: " : " needs two values: ") +
+             option->get_description();
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<bool> ripperModeOption(const std::optional<std::string>& mode) {
@@ -144,27 +169,33 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
   std::optional<std::string> rows;
   std::vector<std::pair<std::string, std::string>> rowFiles;
 
+  // Each option's description says what its value is, for the message of an
+  // option given without it.
+  constexpr const char* kModeValue = "voice or ripper";
   CLI::App* list = app.add_subcommand("list");
   list->add_flag("--json", options.json);
   list->add_option("archive", positional);
 
   CLI::App* extract = app.add_subcommand("extract");
-  extract->add_option("-o,--output", options.outputFolder);
-  extract->add_option("--mode", mode);
-  extract->add_option("--ext", options.extension);
-  extract->add_option("--rows", rows);
+  extract->add_option("-o,--output", options.outputFolder, "the folder to write the files in");
+  extract->add_option("--mode", mode, kModeValue);
+  extract->add_option("--ext", options.extension,
+                      "the extension of the files in ripper mode, such as .bin");
+  extract->add_option("--rows", rows, "the row indexes to extract, such as 0,2,5-7");
   extract->add_flag("--manifest", options.writeManifest);
   extract->add_flag("--unpack", options.unpack);
   extract->add_option("archive", positional);
 
   CLI::App* pack = app.add_subcommand("pack");
-  pack->add_option("--manifest", options.manifestPath);
+  pack->add_option("--manifest", options.manifestPath,
+                   "the manifest to pack, as extract --manifest writes it");
   pack->add_flag("--compress", options.compress);
   pack->add_option("archive", positional);
 
   CLI::App* replace = app.add_subcommand("replace");
-  replace->add_option("--row", rowFiles)->allow_extra_args(false);
-  replace->add_option("--mode", mode);
+  replace->add_option("--row", rowFiles, "the row index and the file to put in its place")
+      ->allow_extra_args(false);
+  replace->add_option("--mode", mode, kModeValue);
   replace->add_flag("--compress", options.compress);
   replace->add_option("archive", positional);
 
@@ -173,6 +204,10 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
     app.parse(split.reversedOptions);
   } catch (const CLI::CallForHelp&) {
     return options;
+  } catch (const CLI::ArgumentMismatch& error) {
+    if (auto message = missingValueMessage({list, extract, pack, replace}, error.what()))
+      throw UsageError(*message);
+    throw UsageError(error.what());
   } catch (const CLI::ParseError& error) {
     std::string message = error.what();
     if (message.starts_with(": ")) message.erase(0, 2);  // the program has no name of its own here
@@ -239,7 +274,7 @@ extract   Writes entries into DIR (default: the current folder; it must exist) a
           (N_K for a hidden entry, as list shows it), and the run stops at the
           first entry that fails. --rows takes row indexes
           from 0 as in "0,2,5-7"; N is then the row index, and a failing row is
-          reported and skipped.
+          reported and skipped; a last line counts the failed rows of several.
           --manifest also writes DIR/ARCHIVENAME.json, listing each file written
           with its slot and header, once every requested entry was written; for
           the whole archive it records the layout too (bytes between entries

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,13 @@ namespace {
 void reportEntryFailure(const std::string& archivePath, const EntryNumber& entryNumber,
                         const char* message) {
   reportError(archivePath + ": entry " + entryNumber.text() + ": " + message);
+}
+
+// "276 of 300 rows were not written: <why the first was not>".
+std::string unwrittenRowsLine(std::size_t failed, std::size_t requested,
+                              const std::string& firstFailure) {
+  return std::to_string(failed) + " of " + std::to_string(requested) +
+         (failed == 1 ? " rows was" : " rows were") + " not written: " + firstFailure;
 }
 
 // The manifest of a whole archive: its layout when a rewrite can keep it,
@@ -120,18 +128,26 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
       manifest->entries.push_back(describeExtractedEntry(archive, listed[entry.number.number], path,
                                                          target.ripperMode, target.unpack));
     };
+  std::size_t failed = 0;
+  std::string firstFailure;
   runSteps.failed = [&](const RunEntry& entry, const Failure& failure) {
     progress.clear();
     reportEntryFailure(archive.path(), entry.number, failure.what());
+    if (failed++ == 0) firstFailure = failure.what();
     status = kExitEntryFailed;
   };
   EntryRun run(archive, std::move(runSteps));
   for (const std::uint32_t row : rows) {
     if (interruptRequested()) break;
     const ListedEntry& entry = listed[row];
-    run.add({row, entry.offset, entry.header});
+    run.add({row, entry.offset, entry.header,
+             entry.hidden() ? std::nullopt : std::optional<std::uint16_t>(entry.slot)});
   }
   run.finish();
+  // The lines of many failing rows scroll away: the last line counts them.
+  // A run of one row said all there is in its own line.
+  if (failed > 0 && rows.size() > 1 && !interruptRequested())
+    reportError(archive.path() + ": " + unwrittenRowsLine(failed, rows.size(), firstFailure));
   return status;
 }
 

@@ -98,7 +98,7 @@ void EntryRun::writeNow(const RunEntry& entry) {
   const ExtractionTarget target = steps_.target();
   if (steps_.linking) steps_.linking(entry);
   deliver(entry, [&] {
-    return extractEntryFile(archive_, entry.offset, entry.header, entry.number, target);
+    return extractEntryFile(archive_, entry.offset, entry.header, entry.number, target, entry.slot);
   });
 }
 
@@ -185,9 +185,9 @@ void EntryRun::work(std::stop_token stop) {
 void EntryRun::prepare(Job& job, std::vector<std::byte>& buffer) const {
   try {
     checkSuffix(job.target.suffix);
-    const EntryPayload payload =
-        checkEntryPayload(archive_.size(), job.entry.offset, job.entry.header,
-                          job.target.ripperMode, job.target.unpack, job.entry.number.number);
+    const EntryPayload payload = checkEntryPayload(
+        archive_.size(), job.entry.offset, job.entry.header, job.target.ripperMode,
+        job.target.unpack, job.entry.number, job.entry.slot);
     job.path = entryFilePath(job.target.folder, job.target.archivePath, job.entry.number,
                              job.target.suffix);
     if (payload.unpacked()) {

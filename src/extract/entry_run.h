@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,11 +20,19 @@
 
 namespace zandrop {
 
-// One entry of a run: the number that names its file and where it is stored.
+// One entry of a run: the number that names its file, where it is stored
+// and, for a row of the table, its slot, which a failure about where the
+// entry lies names too.
 struct RunEntry {
   EntryNumber number;
   std::int32_t offset = 0;
   EntryHeader header;
+  std::optional<std::uint16_t> slot;
+
+  RunEntry() = default;
+  RunEntry(const EntryNumber& number, std::int32_t offset, const EntryHeader& header,
+           std::optional<std::uint16_t> slot = std::nullopt)
+      : number(number), offset(offset), header(header), slot(slot) {}
 };
 
 // What the caller of a run supplies. Every step but target may be empty; all

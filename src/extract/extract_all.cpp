@@ -18,7 +18,7 @@ void extractAll(Archive& archive, EntryRunSteps steps, const std::function<void(
   std::vector<ListedEntry> rows;
   walk.onEntry = [&](std::uint16_t slot, std::int32_t offset) {
     rows.push_back({slot, offset, readEntryHeader(archive, offset)});
-    run.add({slot + 1u, offset, rows.back().header});
+    run.add({slot + 1u, offset, rows.back().header, slot});
   };
   const WalkEnd end = walkOffsetTable(archive, walk);
   const std::size_t tableRows = rows.size();

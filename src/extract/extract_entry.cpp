@@ -10,11 +10,12 @@
 namespace zandrop {
 
 std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, const EntryHeader& header,
-                             const EntryNumber& entryNumber, const ExtractionTarget& target) {
+                             const EntryNumber& entryNumber, const ExtractionTarget& target,
+                             std::optional<std::uint16_t> slot) {
   checkSuffix(target.suffix);
   if (target.unpack && isPackedType(header.entryType)) {
     const EntryPayload payload = checkEntryPayload(archive.size(), entryOffset, header,
-                                                   target.ripperMode, true, entryNumber.number);
+                                                   target.ripperMode, true, entryNumber, slot);
     std::string path = entryFilePath(target.folder, target.archivePath, entryNumber, target.suffix);
     OutputFile out(path);
     writeUnpacked(archive.file(), payload, out, entryNumber.text());
@@ -22,7 +23,7 @@ std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, const E
     return path;
   }
   const EntryPayload payload = readEntryPayload(archive, entryOffset, header.storedSize,
-                                                target.ripperMode, entryNumber.number);
+                                                target.ripperMode, entryNumber, slot);
   std::string path = entryFilePath(target.folder, target.archivePath, entryNumber, target.suffix);
   saveEntryFile(archive, payload, path);
   return path;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "archive/archive.h"
@@ -21,8 +22,11 @@ struct ExtractionTarget {
 
 // Checks the suffix, reads the payload by the mode, names the file and saves
 // it. Returns the path written; throws the failure of the first failing step.
+// slot, when given, names the entry beside its number in a failure about
+// where it lies.
 std::string extractEntryFile(Archive& archive, std::int32_t entryOffset, const EntryHeader& header,
-                             const EntryNumber& entryNumber, const ExtractionTarget& target);
+                             const EntryNumber& entryNumber, const ExtractionTarget& target,
+                             std::optional<std::uint16_t> slot = std::nullopt);
 
 // The suffix of a mode: ".wav" for voice entries, the user's extension otherwise.
 std::string modeSuffix(bool ripperMode, const std::string& userExtension);

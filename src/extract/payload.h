@@ -10,6 +10,7 @@
 
 #include "archive/archive.h"
 #include "archive/layout.h"
+#include "extract/entry_name.h"
 
 namespace zandrop {
 
@@ -37,22 +38,29 @@ struct EntryPayload {
 };
 
 // Checks the entry against the archive before anything is reserved or
-// written. Throws "Out of memory while expanding memory stream" for a negative
-// stored size, an empty-entry failure for a voice entry of size 0, and
-// "Stream read error" for a negative offset or bytes past the end of the file,
-// with the reason, naming the entry by entryNumber (the number of its file).
+// written, naming it by entryNumber (the number of its file) and, when given,
+// its slot. An entry whose header is not inside the file fails with "Stream
+// read error" and that reason first: its header then reads as zeros, and its
+// sizes say nothing. Then it throws "Out of memory while expanding memory
+// stream" for a negative stored size, an empty-entry failure for a voice
+// entry of size 0, and "Stream read error" for stored bytes past the end of
+// the file.
 EntryPayload readEntryPayload(Archive& archive, std::int32_t entryOffset, std::int32_t storedSize,
-                              bool ripperMode, std::int64_t entryNumber);
+                              bool ripperMode, const EntryNumber& entryNumber,
+                              std::optional<std::uint16_t> slot = std::nullopt);
 
 // The same checks against an archive of archiveSize bytes, without reading
 // it: for a caller that reads the bytes through the file on its own.
 EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
-                               std::int32_t storedSize, bool ripperMode, std::int64_t entryNumber);
+                               std::int32_t storedSize, bool ripperMode,
+                               const EntryNumber& entryNumber,
+                               std::optional<std::uint16_t> slot = std::nullopt);
 
 // The same for an entry that is unpacked when unpack is set and its type is 1
 // or 2; a voice entry is then empty when its original size is 0.
 EntryPayload checkEntryPayload(std::int64_t archiveSize, std::int32_t entryOffset,
                                const EntryHeader& header, bool ripperMode, bool unpack,
-                               std::int64_t entryNumber);
+                               const EntryNumber& entryNumber,
+                               std::optional<std::uint16_t> slot = std::nullopt);
 
 }  // namespace zandrop

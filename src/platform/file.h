@@ -4,7 +4,8 @@
 // archives, writes outputs and names paths through it and through
 // output_file.h, process.h and folder.h, and includes no system header of its
 // own. Errors are errno values on every system (Windows codes are mapped to
-// them), 0 for none, or kInUseByAnotherProgram.
+// them, or carried as kSystemCodeBase + code where none fits), 0 for none, or
+// kInUseByAnotherProgram.
 
 #include <cstddef>
 #include <cstdint>

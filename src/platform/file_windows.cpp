@@ -114,7 +114,8 @@ int errnoFromWindows(unsigned long error) noexcept {
     case ERROR_DIR_NOT_EMPTY:
       return ENOTEMPTY;
     default:
-      return EIO;
+      // No errno value says the same: the code itself is kept, for its text.
+      return error <= kLargestCarriedSystemCode ? kSystemCodeBase + static_cast<int>(error) : EIO;
   }
 }
 

@@ -12,8 +12,10 @@ namespace zandrop::platform {
 std::wstring wideFromUtf8(std::string_view text);
 std::string utf8FromWide(std::wstring_view text);
 
-// An errno value for a Windows error code, so that every system reports the
-// same reasons.
+// An errno value for a Windows error code, so that callers test the same
+// causes on every system; a code that no errno value stands for comes back as
+// kSystemCodeBase + code (base/failure.h). Messages give the reason in the
+// system's own words either way.
 int errnoFromWindows(unsigned long error) noexcept;
 
 }  // namespace zandrop::platform

@@ -115,6 +115,13 @@ std::string replacedFilePath(const std::string& archivePath) {
   return path;
 }
 
+bool isOutOfSpace(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT) return true;
+#endif
+  return error == ENOSPC;
+}
+
 // Creates the new archive beside the old one. A folder that takes no new
 // files is named as the cause: the user asked to change a file there, and
 // need not know that a new one is made beside it.
@@ -124,7 +131,7 @@ std::unique_ptr<OutputFile> createBeside(const std::string& path) {
   } catch (const Failure& failure) {
     const int error = failure.error();
     if (failure.kind() == FailureKind::CreateFailed &&
-        (error == EACCES || error == EPERM || error == EROFS))
+        (error == EACCES || error == EPERM || error == EROFS || isOutOfSpace(error)))
       throw cannotCreateBesideArchive(platform::folderAsPath(path), error);
     throw;
   }
@@ -326,12 +333,20 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
   const std::unique_ptr<OutputFile> created = createBeside(path);
   OutputFile& out = *created;
   out.keepAccessOf(archive.file());
-  replacement.write(out, stopRequested);
-  // Where no file can be renamed over one held open, the lock goes just
-  // before the rename: a program that takes the archive in between makes the
-  // rename fail, and the old archive stays as it was.
-  if constexpr (!platform::kCanReplaceOpenFile) archive.close();
-  out.commit();
+  try {
+    replacement.write(out, stopRequested);
+    // Where no file can be renamed over one held open, the lock goes just
+    // before the rename: a program that takes the archive in between makes
+    // the rename fail, and the old archive stays as it was.
+    if constexpr (!platform::kCanReplaceOpenFile) archive.close();
+    out.commit();
+  } catch (const Failure& failure) {
+    // A full disk is named by the folder, as a folder that takes no files
+    // is: the user may not know that the new archive is written there.
+    if (isOutOfSpace(failure.error()))
+      throw cannotWriteBesideArchive(platform::folderAsPath(path), failure.error());
+    throw;
+  }
 }
 
 }  // namespace zandrop

@@ -29,8 +29,10 @@ using RowReplacements = std::map<std::uint32_t, std::string>;
 // a symbolic link is followed. On any failure the archive is untouched and
 // no file is left beside it. Throws "Cannot open file <archivePath>" when the
 // archive is held by another open, "Cannot create a file in <folder> ..."
-// when its folder takes no new files, and a failure naming the row or file
-// for a row out of range, an entry that cannot be read, or a file that cannot.
+// when its folder takes no new files, "Cannot write the new archive in
+// <folder> ..." when the disk there runs out of room, and a failure naming
+// the row or file for a row out of range, an entry that cannot be read, or a
+// file that cannot.
 void replaceRows(const std::string& archivePath, const RowReplacements& replacements,
                  bool ripperMode, const StopRequest& stopRequested = {}, bool compress = false);
 

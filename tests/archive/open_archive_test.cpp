@@ -17,6 +17,7 @@
 
 #include "archive/archive.h"
 #include "base/failure.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -63,7 +64,7 @@ TEST(OpenArchiveTest, RefusesWhatIsNoRegularFile) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"missing file", (dir.path() / "missing.hqr").string(), "No such file or directory"},
+      {"missing file", (dir.path() / "missing.hqr").string(), missingFileReason()},
       {"directory", folder, "Is a directory"},
       // A FIFO without a writer blocks a plain open; the archive must not wait for one.
       {"device or FIFO", device, ""},

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "archive/archive.h"
 #include "cli/run_cli.h"
 #include "support/archive_builder.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -215,6 +217,8 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
                                                          .entry("XIFFd")
                                                          .stop()
                                                          .build());
+  // A file of another kind: its first bytes read as an offset far past its end.
+  const std::string text = data_.write("NOTES.VOX", "Hello, this is not an archive.\n");
   const std::string out = out_.path().string();
   struct Case {
     std::string label;
@@ -236,10 +240,17 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
        "zandrop-cli: " + archive +
            ": entry 2: Stream read error (entry 2 needs bytes up to 1,059; the file ends at 80)\n",
        {"BAD.VOX_1.wav", "BAD.VOX_3.wav"}},
+      {"a text file named .vox: its entry lies outside it",
+       {"extract", text, "-o", out},
+       1,
+       "zandrop-cli: " + text +
+           ": entry 1: Stream read error (entry 1 (slot 0) lies outside the file: it starts at "
+           "offset 1,819,043,144; the file ends at 31)\n",
+       {}},
       {"missing archive",
        {"extract", archive + ".missing", "-o", out},
        2,
-       "zandrop-cli: Cannot open file " + archive + ".missing (No such file or directory)\n",
+       "zandrop-cli: Cannot open file " + archive + ".missing (" + missingFileReason() + ")\n",
        {}},
       {"row that names no row",
        {"extract", archive, "-o", out, "--rows", "0,4"},
@@ -274,6 +285,85 @@ TEST_F(CliTest, FailuresGiveTheirExitCodeAndMessage) {
     EXPECT_NE(result.err.find(c.errorContains), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(listFolder(out_.path()), c.written);
+  }
+}
+
+// Failing rows are reported one per line and skipped; when several rows were
+// asked for, the last line counts the failures and says why the first failed.
+TEST_F(CliTest, FailingRowsAreCountedInTheLastLine) {
+  // Every entry but each twelfth claims more bytes than the file holds.
+  ArchiveBuilder builder;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 12 == 0)
+      builder.entry("XIFF" + std::to_string(i));
+    else
+      builder.entryWithStoredSize("XIFF" + std::to_string(i), 1 << 20);
+  }
+  const std::string archive = data_.write("MANY.VOX", builder.stop().build());
+  struct Case {
+    std::string rows;
+    std::size_t failing;
+    std::string summary;  // empty: no summary line
+  };
+  const std::vector<Case> cases = {
+      {"0-299", 275, "275 of 300 rows were not written: "},
+      {"0-2", 2, "2 of 3 rows were not written: "},
+      {"0,1,12", 1, "1 of 3 rows was not written: "},
+      {"1", 1, ""},
+      {"0,12", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    std::filesystem::remove_all(out_.path());
+    std::filesystem::create_directory(out_.path());
+    const CliResult result =
+        runCli({"extract", archive, "-o", out_.path().string(), "--rows", c.rows}, scratch_);
+    EXPECT_EQ(result.exitCode, c.failing == 0 ? 0 : 1);
+    std::vector<std::string> lines;
+    std::istringstream err(result.err);
+    for (std::string line; std::getline(err, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), c.failing + (c.summary.empty() ? 0 : 1)) << result.err;
+    if (c.summary.empty()) continue;
+    // The first row's line: "zandrop-cli: ARCHIVE: entry N: <why>".
+    const std::string rowPrefix = "zandrop-cli: " + archive + ": entry ";
+    ASSERT_TRUE(lines.front().starts_with(rowPrefix)) << lines.front();
+    const std::string firstWhy =
+        lines.front().substr(lines.front().find(": ", rowPrefix.size()) + 2);
+    EXPECT_EQ(lines.back(), "zandrop-cli: " + archive + ": " + c.summary + firstWhy);
+  }
+}
+
+// An option at the end of the command line, without its value, is named
+// with what its value is.
+TEST_F(CliTest, AnOptionWithoutItsValueSaysWhatTheValueIs) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string extension = "the extension of the files in ripper mode, such as .bin";
+  const std::vector<Case> cases = {
+      {{"extract", "a.vox", "--rows"},
+       "--rows needs a value: the row indexes to extract, such as 0,2,5-7"},
+      {{"extract", "a.vox", "-o"}, "-o/--output needs a value: the folder to write the files in"},
+      {{"extract", "a.vox", "--output"},
+       "-o/--output needs a value: the folder to write the files in"},
+      {{"extract", "--rows", "1", "a.vox", "--mode"}, "--mode needs a value: voice or ripper"},
+      {{"extract", "a.vox", "--ext"}, "--ext needs a value: " + extension},
+      {{"extract", "a.vox", "--ext", "--"}, "--ext needs a value: " + extension},
+      {{"pack", "new.hqr", "--manifest"},
+       "--manifest needs a value: the manifest to pack, as extract --manifest writes it"},
+      {{"replace", "a.vox", "--mode"}, "--mode needs a value: voice or ripper"},
+      {{"replace", "a.vox", "--row"},
+       "--row needs two values: the row index and the file to put in its place"},
+      {{"replace", "a.vox", "--row", "1"},
+       "--row needs two values: the row index and the file to put in its place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliResult result = runCli(c.args, scratch_);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "zandrop-cli: " + c.message + "\nTry 'zandrop-cli --help'.\n");
+    EXPECT_EQ(result.out, "");
   }
 }
 

@@ -84,15 +84,21 @@ TEST_F(FullDiskTest, ExtractKeepsEveryFileWholeAndWritesNothingOfAFailingEntry) 
     }
     EXPECT_EQ(listFolder(out), expectedFiles);  // no partial file, no temporary, no manifest
     std::string expectedErrors;
+    std::string firstWhy;
     for (const std::size_t entry : c.failed) {
       const std::string why =
           c.noFileLeft ? "Cannot create file " +
                              (out / ("DATA.HQR_" + std::to_string(entry) + ".bin")).string() +
                              " (No space left on device)"
                        : kNoSpace;
+      if (firstWhy.empty()) firstWhy = why;
       expectedErrors +=
           "zandrop-cli: " + archive + ": entry " + std::to_string(entry) + ": " + why + "\n";
     }
+    if (c.rows && !c.failed.empty())
+      expectedErrors += "zandrop-cli: " + archive + ": " + std::to_string(c.failed.size()) +
+                        " of 3 rows " + (c.failed.size() == 1 ? "was" : "were") +
+                        " not written: " + firstWhy + "\n";
     if (c.failed.empty()) expectedErrors = "zandrop-cli: " + kNoSpace + "\n";
     EXPECT_EQ(result.err, expectedErrors);
   }
@@ -172,9 +178,15 @@ TEST_F(FullDiskTest, ReplaceLeavesTheArchiveAsItWas) {
   const std::string newArchive = readFile(reference);
   ASSERT_NE(newArchive, oldArchive);
 
-  for (const WriteCase& c : writeCases(newArchive.size())) {
+  std::vector<WriteCase> cases = writeCases(newArchive.size());
+  // Room for bytes but not for the new file: the root, game/, the archive
+  // and the filler take every file the disk has.
+  const std::string noFileCase = "no file can be created";
+  cases.push_back({noFileCase, pagesFor(newArchive.size()), false});
+  for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.label);
-    SmallDisk disk(kDiskSize);
+    const bool noFileLeft = c.label == noFileCase;
+    SmallDisk disk(kDiskSize, noFileLeft ? 4 : 0);
     if (!disk.mounted()) GTEST_SKIP() << kCannotMount;
     const fs::path folder = disk.path() / "game";
     fs::create_directory(folder);
@@ -187,8 +199,16 @@ TEST_F(FullDiskTest, ReplaceLeavesTheArchiveAsItWas) {
       EXPECT_EQ(result.exitCode, 0) << result.err;
       EXPECT_TRUE(readFile(archive) == newArchive);
     } else {
+      // The message names the folder the new archive was written in.
+      const std::string why =
+          noFileLeft ? "Cannot create a file in " + folder.string() +
+                           " (No space left on device): the new archive is written beside the "
+                           "old one."
+                     : "Cannot write the new archive in " + folder.string() +
+                           " (No space left on device): it is written beside the old one, which "
+                           "stays as it was.";
       EXPECT_EQ(result.exitCode, 1);
-      EXPECT_EQ(result.err, "zandrop-cli: " + kNoSpace + "\n");
+      EXPECT_EQ(result.err, "zandrop-cli: " + why + "\n");
       EXPECT_TRUE(readFile(archive) == oldArchive);
     }
     EXPECT_EQ(listFolder(folder), std::vector<std::string>{"DATA.HQR"});

@@ -17,6 +17,7 @@
 #include "platform/file.h"
 #include "platform/windows_text.h"
 #include "support/archive_builder.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -109,6 +110,14 @@ TEST_F(WindowsCliTest, WindowsFilesAndNames) {
        2,
        "zandrop-cli: Cannot open file <archive> (in use by another program)\n",
        {}},
+      // The reason is Windows' own text, not the C library's.
+      {"missing archive",
+       "A.VOX",
+       none,
+       {"extract", "<archive>.missing", "-o", "<out>"},
+       2,
+       "zandrop-cli: Cannot open file <archive>.missing (" + missingFileReason() + ")\n",
+       {}},
       {"existing output replaced",
        "A.VOX",
        oldOutput,
@@ -125,8 +134,8 @@ TEST_F(WindowsCliTest, WindowsFilesAndNames) {
        },
        {"extract", "<archive>", "-o", "<out>"},
        1,
-       "zandrop-cli: <archive>: entry 1: Cannot create file <out>/A.VOX_1.wav (Permission "
-       "denied)\n",
+       "zandrop-cli: <archive>: entry 1: Cannot create file <out>/A.VOX_1.wav (" +
+           accessDeniedReason() + ")\n",
        {{"A.VOX_1.wav", "old"}}},
       {"output held by another program kept",
        "A.VOX",

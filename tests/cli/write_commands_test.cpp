@@ -10,6 +10,7 @@
 #include "cli/run_cli.h"
 #include "support/archive_builder.h"
 #include "support/packed_text.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 #include "write/entry_packer.h"
 
@@ -159,7 +160,7 @@ TEST_F(WriteCommandsTest, PackFailuresGiveTheirExitCodeAndWriteNothing) {
       {"missing file",
        {"pack", output, good, good + ".missing"},
        1,
-       "Cannot open file " + good + ".missing (No such file or directory)\n"},
+       "Cannot open file " + good + ".missing (" + missingFileReason() + ")\n"},
       {"manifest that is no JSON", {"pack", output, "--manifest", good}, 2, good + ": not JSON"},
       {"slots that do not increase",
        {"pack", output, "--manifest", unordered},
@@ -215,7 +216,7 @@ TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
       {"missing file",
        {"replace", archive, "--row", "0", wav + "x"},
        1,
-       "zandrop-cli: Cannot open file " + wav + "x (No such file or directory)\n"},
+       "zandrop-cli: Cannot open file " + wav + "x (" + missingFileReason() + ")\n"},
       {"no row", {"replace", archive}, 2, "zandrop-cli: replace needs at least one --row N FILE\n"},
       {"a file without its row",
        {"replace", archive, wav},

@@ -238,6 +238,51 @@ TEST(EntryRunTest, WritesWhatTheOneByOnePathWrites) {
   }
 }
 
+// A file of another kind reads as entries at offsets outside it, whose headers
+// read as zeros: Extract all names the first of them, by number and slot, and
+// says where it lies rather than calling it empty. Nothing is written.
+TEST(EntryRunTest, AnEntryOutsideTheFileIsNamedWithWhereItLies) {
+  const std::string text = "Hello, this is not an archive.\n";
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"text", text,
+       "entry 1 (slot 0) lies outside the file: it starts at offset 1,819,043,144; the file "
+       "ends at 31"},
+      {"header cut off", le32(6) + "abcd",
+       "entry 1 (slot 0) lies outside the file: its header needs bytes up to 16; the file ends "
+       "at 8"},
+      {"after an empty slot, before the file",
+       le32(0) + le32(static_cast<std::uint32_t>(-20)) + pattern(12),
+       "entry 2 (slot 1) starts at offset -20, before the file"},
+  };
+  for (const Case& c : cases) {
+    for (const bool ripperMode : {false, true}) {
+      SCOPED_TRACE(c.name + (ripperMode ? ", ripper" : ", voice"));
+      TempDir dir;
+      TempDir out;
+      const std::string archivePath = dir.write("NOTES.VOX", c.bytes);
+      Archive archive = openArchive(archivePath);
+      EntryRunSteps steps;
+      steps.target = [&] {
+        return ExtractionTarget{ripperMode, out.folder(), archivePath,
+                                modeSuffix(ripperMode, ".bin")};
+      };
+      try {
+        extractAll(archive, std::move(steps));
+        ADD_FAILURE() << "no failure";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::ReadFailed);
+        EXPECT_EQ(failure.what(), "Stream read error (" + c.message + ")");
+      }
+      EXPECT_EQ(listFolder(out.path()), std::vector<std::string>{});
+    }
+  }
+}
+
 // A target changed between entries applies from the next file named on,
 // though later files were already prepared under the old one.
 TEST(EntryRunTest, ATargetChangedMidRunAppliesFromTheNextFile) {

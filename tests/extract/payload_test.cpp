@@ -74,6 +74,10 @@ const ExpectedFailure kOneBytePastLarge =
 const ExpectedFailure kOutOfMemory{FailureKind::OutOfMemory,
                                    "Out of memory while expanding memory stream"};
 const ExpectedFailure kEmptyEntry{FailureKind::EmptyEntry, ""};
+const ExpectedFailure kHeaderAtTheEnd =
+    readError("lies outside the file: it starts at offset 59; the file ends at 59");
+const ExpectedFailure kHeaderCutOff =
+    readError("lies outside the file: its header needs bytes up to 65; the file ends at 59");
 
 std::vector<PayloadCase> payloadCases() {
   const std::string large = largePayload();
@@ -82,6 +86,7 @@ std::vector<PayloadCase> payloadCases() {
       writes("ripper, size 1", true, 40, 1, "X"),
       writes("ripper, size 5", true, 40, 5, "XABCD"),
       writes("ripper, entry ending at the end of the file", true, 40, 9, "XABCDEFGH"),
+      writes("ripper, size 0, header ending at the end of the file", true, 49, 0, ""),
       fails("ripper, one byte past the end", true, 40, 10, kOneBytePastSmall),
       // Must be refused by the file's size, not by a failed allocation.
       fails("ripper, largest stored size", true, 40, kInt32Max, kLargestSize),
@@ -92,7 +97,12 @@ std::vector<PayloadCase> payloadCases() {
       fails("ripper, offset -4", true, -4, 1, readError("starts at offset -4, before the file")),
       // offset + 10 overflows 32 bits.
       fails("ripper, offset near the 32-bit limit", true, kInt32Max - 4, 5,
-            readError("needs bytes up to 2,147,483,658; the file ends at 59")),
+            readError("lies outside the file: it starts at offset 2,147,483,643; "
+                      "the file ends at 59")),
+      // A header past the end reads as zeros: its entry is refused for where
+      // it lies, not written as an empty file.
+      fails("ripper, header at the end of the file", true, 59, 0, kHeaderAtTheEnd),
+      fails("ripper, header cut off", true, 55, 0, kHeaderCutOff),
       writes("ripper, 300 KiB", true, kLargeOffset, kLargeSize, large, true),
       fails("ripper, 300 KiB, last byte missing", true, kLargeOffset, kLargeSize + 1,
             kOneBytePastLarge, true),
@@ -107,6 +117,15 @@ std::vector<PayloadCase> payloadCases() {
       fails("voice, size -1", false, 40, -1, kOutOfMemory),
       fails("voice, offset -16", false, -16, 5, readError("starts at offset -16, before the file")),
       fails("voice, offset -4", false, -4, 5, readError("starts at offset -4, before the file")),
+      // Where the entry lies is the cause, not the size of 0 its missing
+      // header reads as.
+      fails("voice, size 0, offset -4", false, -4, 0,
+            readError("starts at offset -4, before the file")),
+      fails("voice, size 0, header at the end of the file", false, 59, 0, kHeaderAtTheEnd),
+      fails("voice, size 0, header cut off", false, 55, 0, kHeaderCutOff),
+      fails("voice, size -1, header cut off", false, 55, -1, kHeaderCutOff),
+      // The last byte of the header is the last byte of the file.
+      fails("voice, size 0, header ending at the end of the file", false, 49, 0, kEmptyEntry),
       writes("voice, 300 KiB", false, kLargeOffset, kLargeSize, "R" + large.substr(1), true),
       fails("voice, 300 KiB, last byte missing", false, kLargeOffset, kLargeSize + 1,
             kOneBytePastLarge, true),
@@ -137,7 +156,8 @@ TEST(PayloadTest, ExtractEntryFileWritesThePayloadByMode) {
       const auto before = listFolder(out.path());
 
       try {
-        const auto path = extractEntryFile(archive, c.offset, EntryHeader{0, c.storedSize, 0}, 7, target);
+        const auto path =
+            extractEntryFile(archive, c.offset, EntryHeader{0, c.storedSize, 0}, 7, target);
         if (!c.output) {
           ADD_FAILURE() << "no failure";
           continue;
@@ -184,8 +204,9 @@ TEST(PayloadTest, PayloadsAroundTheReadWindowSizeComeOutWhole) {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
       SCOPED_TRACE((ripper ? "ripper, size " : "voice, size ") + std::to_string(sizes[i]));
       const ExtractionTarget target{ripper, out.folder(), archive.path(), ".bin"};
-      const auto path = extractEntryFile(archive, builder.entryOffset(i), EntryHeader{0, sizes[i], 0},
-                                         static_cast<std::uint16_t>(i), target);
+      const auto path =
+          extractEntryFile(archive, builder.entryOffset(i), EntryHeader{0, sizes[i], 0},
+                           static_cast<std::uint16_t>(i), target);
       const std::string expected = ripper ? payloads[i] : "R" + payloads[i].substr(1);
       EXPECT_TRUE(readFile(path) == expected) << "output bytes differ";
     }

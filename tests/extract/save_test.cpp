@@ -18,6 +18,7 @@
 #include "base/failure.h"
 #include "extract/payload.h"
 #include "support/archive_builder.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -108,10 +109,10 @@ TEST(SaveTest, AFailedSaveLeavesTheFoldersAsTheyWere) {
   [[maybe_unused]] const std::size_t large = 300 * 1024;
   const std::vector<Case> cases = {
       {"missing folder", 5, -1, "missing/entry.bin", 0, FailureKind::CreateFailed,
-       "No such file or directory"},
+       missingFileReason()},
 #ifdef _WIN32
       {"folder that is a regular file", 5, -1, "plain/entry.bin", 0, FailureKind::CreateFailed,
-       "No such file or directory"},
+       missingFileReason()},
 #else
       {"folder that is a regular file", 5, -1, "plain/entry.bin", 0, FailureKind::CreateFailed,
        "Not a directory"},

@@ -7,6 +7,7 @@
 # an archive is opened through the association. Then uninstalls silently and
 # checks that all of it is gone, the other program's default is as it was and
 # the user's settings stay.
+# The zip made with the installer, beside it, must hold the same README.txt.
 # Usage: windows_installer_test.sh zandrop-VERSION-setup.exe
 # Runs in $WINEPREFIX when that is set (the prefix of scripts/test.sh), else
 # in a throwaway prefix of its own (scripts/wine_prefix.sh: windows are drawn
@@ -69,6 +70,21 @@ for file in zandrop.exe zandrop-cli.exe README.txt LICENSE.txt uninstall.exe; do
   [[ -f $install_dir/$file ]] || fail "Program Files\\Zandrop lacks $file"
 done
 [[ -f $shortcut ]] || fail "the Start menu lacks Zandrop"
+
+# README.txt, installed and in the zip beside the installer, is the users'
+# guide with Windows line ends: every line ends in CR LF, and without them it
+# is packaging/windows/README.txt.
+expect_users_readme() {
+  local file=$1 where=$2
+  ! grep -qv $'\r$' "$file" || fail "README.txt $where has lines that do not end in CR LF"
+  cmp -s <(tr -d '\r' <"$file") "$repo/packaging/windows/README.txt" \
+    || fail "README.txt $where is not the users' guide, packaging/windows/README.txt"
+}
+expect_users_readme "$install_dir/README.txt" "in Program Files"
+zip_file=$(dirname "$setup")/zandrop-$version-windows-x64.zip
+unzip -p "$zip_file" "zandrop-$version/README.txt" >"$work/README.txt" \
+  || fail "$zip_file lacks zandrop-$version/README.txt"
+expect_users_readme "$work/README.txt" "in the zip"
 # Key, value name (empty: the default value), data.
 while IFS='|' read -r key name data; do
   expect_value "$key" "$name" "$data"

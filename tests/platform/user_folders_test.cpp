@@ -7,17 +7,16 @@
 #include <unistd.h>
 #endif
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/failure.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::platform {
@@ -225,7 +224,7 @@ TEST(TemporaryFolderTest, ThrowsCannotCreateFileWhenTheSystemFolderIsMissing) {
     const std::string message = failure.what();
     EXPECT_TRUE(message.starts_with("Cannot create file " + missing + kSeparator + "zandrop-"))
         << message;
-    EXPECT_TRUE(message.ends_with(" (" + std::generic_category().message(ENOENT) + ")")) << message;
+    EXPECT_TRUE(message.ends_with(" (" + test::missingFileReason() + ")")) << message;
   }
   EXPECT_FALSE(fs::exists(pathFromUtf8(missing)));
 }

@@ -12,6 +12,7 @@
 
 #include "session/session_rig.h"
 #include "support/archive_builder.h"
+#include "support/system_texts.h"
 
 namespace zandrop::test {
 namespace {
@@ -96,7 +97,7 @@ TEST(CommandRunTest, FailureBecomesOneErrorBox) {
     rig.session.run(testCase.command);
 
     EXPECT_EQ(rig.view.errors,
-              Strings({"Cannot open file " + path + " (No such file or directory)."}));
+              Strings({"Cannot open file " + path + " (" + missingFileReason() + ")."}));
     EXPECT_EQ(rig.outFiles(), FileMap());
     EXPECT_TRUE(rig.view.sounds.empty());
     EXPECT_FALSE(rig.view.cancelShown);

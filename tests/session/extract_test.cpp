@@ -10,6 +10,7 @@
 
 #include "session/session_rig.h"
 #include "support/archive_builder.h"
+#include "support/system_texts.h"
 
 namespace zandrop::test {
 namespace {
@@ -220,7 +221,7 @@ TEST(ExtractCommandTest, FirstFailureEndsExtractAll) {
        true,
        {},
        "Failed: 0 of 5 files written",
-       "Cannot create file %1VOICE.VOX_1.wav (No such file or directory)."},
+       "Cannot create file %1VOICE.VOX_1.wav (" + missingFileReason() + ")."},
   };
   const Strings payloads = smallPayloads(5);
   for (const Case& testCase : cases) {
@@ -337,7 +338,8 @@ TEST(ExtractCommandTest, FailedRowsAreSkippedWithOneBox) {
        true,
        {},
        "2 of the 2 selected entries could not be written. Cannot create file %1VOICE.VOX_0.wav "
-       "(No such file or directory)."},
+       "(" +
+           missingFileReason() + ")."},
       {"Run 1 file, the middle of three rows fails",
        Command::RunFile,
        {0, 1, 2},

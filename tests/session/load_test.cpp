@@ -13,6 +13,7 @@
 #include "session/session_rig.h"
 #include "support/archive_builder.h"
 #include "support/game_archives.h"
+#include "support/system_texts.h"
 
 namespace zandrop::test {
 namespace {
@@ -140,14 +141,12 @@ TEST(LoadCommandTest, FailedLoadChangesNothing) {
     bool held;  // the file exists, held by another open
     std::string reason;
   };
+  const std::string missing = "(" + missingFileReason() + ")";
   const Case cases[] = {
-      {"missing", "missing.vox", "missing.vox", false, false, "(No such file or directory)"},
-      {"missing, other extension", "missing.hqr", "missing.hqr", false, false,
-       "(No such file or directory)"},
-      {"missing, typed without extension", "missing", "missing.vox", false, false,
-       "(No such file or directory)"},
-      {"missing, named from outside", "missing", "missing", true, false,
-       "(No such file or directory)"},
+      {"missing", "missing.vox", "missing.vox", false, false, missing},
+      {"missing, other extension", "missing.hqr", "missing.hqr", false, false, missing},
+      {"missing, typed without extension", "missing", "missing.vox", false, false, missing},
+      {"missing, named from outside", "missing", "missing", true, false, missing},
       {"held by another open", "held.vox", "held.vox", false, true, "(in use by another program)"},
   };
   for (const Case& testCase : cases) {
