@@ -61,7 +61,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(*this, *this
   restorePlace();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { disconnect(focusWatch_); }
 
 QString MainWindow::outputFolder() const { return shownText(session_.outputFolder()); }
 

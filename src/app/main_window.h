@@ -134,8 +134,11 @@ class MainWindow : public QWidget, private WindowView, private DesktopServices {
   ColumnTexts longestCells_;                       // the longest text of each column so far
   WindowSession session_;
   QEventLoop* waitLoop_ = nullptr;
-  // The widget that had the focus before Tab took it to Cancel.
+  // The widget that had the focus before Tab took it to Cancel, noted while
+  // focusWatch_ is connected: until the window starts going, as its
+  // controls then hand the focus around.
   QPointer<QWidget> focusBeforeCancel_;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace zandrop

@@ -135,9 +135,10 @@ void MainWindow::buildControls() {
   // A click on Cancel leaves the focus where it was; Tab to it notes where
   // the focus came from.
   control(Control::CancelButton)->setFocusPolicy(Qt::TabFocus);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-    if (to == control(Control::CancelButton)) focusBeforeCancel_ = from;
-  });
+  focusWatch_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (to == control(Control::CancelButton)) focusBeforeCancel_ = from;
+      });
 }
 
 void MainWindow::buildEntryView(QTreeView* view) {
