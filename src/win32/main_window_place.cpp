@@ -12,9 +12,6 @@ namespace zandrop::win32 {
 
 namespace {
 
-// Where the window's frame opens the first time, in logical pixels.
-constexpr POINT kFirstPlace{209, 146};
-
 ScreenRect screenRect(const RECT& rect) {
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
