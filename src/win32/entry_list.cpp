@@ -11,6 +11,11 @@ namespace {
 // The command IDs of the context menu's items, by their place in the table.
 constexpr int kFirstMenuId = 1000;
 
+// The key Ctrl+A types as a character, which the list would search for.
+constexpr WPARAM kCtrlA = 1;
+
+bool controlOnly() { return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0; }
+
 }  // namespace
 
 EntryList::EntryList(HWND parent, int id, HFONT font, int dpi, Hooks hooks)
@@ -95,6 +100,15 @@ LRESULT CALLBACK EntryList::listProcedure(HWND list, UINT message, WPARAM wParam
         if (key.message == WM_KEYDOWN && key.wParam == VK_RETURN)
           return DefSubclassProc(list, message, wParam, lParam) | DLGC_WANTALLKEYS;
       }
+      break;
+    case WM_KEYDOWN:
+      if (wParam == 'A' && controlOnly()) {
+        self.selectAll();
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == kCtrlA) return 0;
       break;
     case WM_COMMAND: {
       // An item of the context menu, posted once the menu has closed.
@@ -204,6 +218,12 @@ void EntryList::selectOnly(std::size_t row) {
   ListView_SetItemState(list_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetSelectionMark(list_, index);
   ListView_EnsureVisible(list_, index, FALSE);
+  forgetSelection();
+}
+
+void EntryList::selectAll() {
+  if (rows_.empty()) return;
+  ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
   forgetSelection();
 }
 

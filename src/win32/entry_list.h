@@ -3,9 +3,9 @@
 // The entry list: a report-style list view that holds no rows of its own
 // (LVS_OWNERDATA) and draws its cells and captions itself, with narrow
 // margins, so that 65,535 rows cost one count. It owns everything the list
-// does: its columns at the list's DPI, the selection, activation, and the
-// context menu of the session's table. The window it lives in forwards the list's WM_NOTIFY,
-// WM_DRAWITEM and WM_CONTEXTMENU here, and hears back through the hooks.
+// does: its columns at the list's DPI, the selection, activation, Ctrl+A,
+// and the context menu of the session's table. The window it lives in forwards the list's
+// WM_NOTIFY, WM_DRAWITEM and WM_CONTEXTMENU here, and hears back through the hooks.
 
 #include <windows.h>
 
@@ -71,6 +71,8 @@ class EntryList {
   // Each column as wide as its least width at the list's DPI.
   void fitColumns();
   void drawCaption(const DRAWITEMSTRUCT& item) const;
+  // Every row, as Ctrl+A selects them in any list.
+  void selectAll();
   void forgetSelection() noexcept { selectionKnown_ = false; }
   int scaled(int logical) const noexcept { return MulDiv(logical, dpi_, 96); }
 
