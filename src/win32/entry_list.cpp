@@ -185,15 +185,19 @@ void EntryList::clear() {
   // selection to clear.
   if (selectedCount() > 0) ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   rows_.clear();
+  longest_ = {};
   ListView_SetItemCountEx(list_, 0, 0);
   forgetSelection();
+  fitColumns();
 }
 
 void EntryList::append(std::span<const ListedEntry> rows) {
   if (rows.empty()) return;
+  keepLonger(longest_, longestCellTexts(rows, rows_.size()));
   rows_.insert(rows_.end(), rows.begin(), rows.end());
   ListView_SetItemCountEx(list_, static_cast<int>(rows_.size()), LVSICF_NOSCROLL);
   forgetSelection();
+  fitColumns();
 }
 
 bool EntryList::rowSelected(std::size_t row) const {

@@ -3,8 +3,9 @@
 // The entry list: a report-style list view that holds no rows of its own
 // (LVS_OWNERDATA) and draws its cells and captions itself, with narrow
 // margins, so that 65,535 rows cost one count. It owns everything the list
-// does: its columns at the list's DPI, the selection, activation, Ctrl+A,
-// and the context menu of the session's table. The window it lives in forwards the list's
+// does: its columns, sized to their widest value at the list's DPI, the
+// selection, activation, Ctrl+A, and the context menu of the session's
+// table. The window it lives in forwards the list's
 // WM_NOTIFY, WM_DRAWITEM and WM_CONTEXTMENU here, and hears back through the hooks.
 
 #include <windows.h>
@@ -68,7 +69,7 @@ class EntryList {
                                         UINT_PTR id, DWORD_PTR self);
   void buildColumns();
   void buildMenu();
-  // Each column as wide as its least width at the list's DPI.
+  // Each column as wide as its least width and its longest text so far.
   void fitColumns();
   void drawCaption(const DRAWITEMSTRUCT& item) const;
   // Every row, as Ctrl+A selects them in any list.
@@ -82,6 +83,7 @@ class EntryList {
   Hooks hooks_;
   OwnedMenu menu_;
   std::vector<ListedEntry> rows_;
+  ColumnTexts longest_;  // the longest text of each column among the rows
   // The selection, read once after each change: a walk over every row then
   // costs one pass, not one message per row.
   mutable std::vector<bool> selected_;

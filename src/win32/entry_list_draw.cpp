@@ -1,9 +1,12 @@
 // The entry list's looks: its cells and captions drawn with narrow margins,
-// and the columns scaled by the list's DPI.
+// a text too long for its column ended in "…", and the columns as wide as
+// their widest value in the list's font at its DPI.
 
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include <algorithm>
 
 #include "platform/windows_text.h"
 #include "win32/entry_list.h"
@@ -17,7 +20,7 @@ namespace {
 constexpr int kCellMargin = 2;
 constexpr int kCaptionMargin = 3;
 
-constexpr UINT kCellText = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT;
+constexpr UINT kCellText = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT | DT_END_ELLIPSIS;
 
 }  // namespace
 
@@ -29,9 +32,17 @@ void EntryList::applyScale(HFONT font, int dpi) {
 }
 
 void EntryList::fitColumns() {
+  const WindowDc dc(list_, font_);
   const std::span<const EntryColumn> columns = entryColumns();
-  for (int column = 0; column < kEntryColumnCount; ++column)
-    ListView_SetColumnWidth(list_, column, scaled(columns[column].leastWidth));
+  for (int column = 0; column < kEntryColumnCount; ++column) {
+    const std::wstring longest = platform::wideFromUtf8(longest_[column]);
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), longest.c_str(), static_cast<int>(longest.size()), &size);
+    const int width = std::max(scaled(columns[column].leastWidth),
+                               static_cast<int>(size.cx) + 2 * scaled(kCellMargin));
+    if (ListView_GetColumnWidth(list_, column) != width)
+      ListView_SetColumnWidth(list_, column, width);
+  }
 }
 
 int EntryList::textRoom(int column) const {

@@ -1,4 +1,5 @@
-// The entry list as a Windows list: Ctrl+A selects every row.
+// The entry list as a Windows list: Ctrl+A, and columns that fit their
+// values at any DPI.
 
 #include <windows.h>
 
@@ -7,6 +8,7 @@
 
 #include <string>
 
+#include "session/entry_columns.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 #include "win32/window_rig.h"
@@ -33,6 +35,70 @@ TEST(Win32EntryListTest, CtrlASelectsEveryRow) {
   rig.key(list, 'A', WindowRig::Ctrl::Down);
   EXPECT_EQ(rig.selectedCount(), 5);
   for (std::size_t row = 0; row < 5; ++row) EXPECT_TRUE(rig.window().entryList().rowSelected(row));
+}
+
+// The widest cell text of each column, measured in the list's font.
+int widestCell(WindowRig& rig, int column) {
+  HWND list = rig.control(Control::EntryView);
+  HDC dc = GetDC(list);
+  const HGDIOBJ old = SelectObject(dc, rig.window().entryList().font());
+  int widest = 0;
+  for (int row = 0; row < rig.rowCount(); ++row) {
+    const std::wstring text = rig.cell(row, column);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max<int>(widest, size.cx);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  return widest;
+}
+
+int captionWidth(WindowRig& rig, int column) {
+  HWND list = rig.control(Control::EntryView);
+  HDC dc = GetDC(list);
+  const HGDIOBJ old = SelectObject(dc, rig.window().entryList().font());
+  const std::string_view caption = entryColumns()[column].caption;
+  const std::wstring text(caption.begin(), caption.end());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  return size.cx;
+}
+
+// Five-digit IDs and the hidden entry's "10000_1" need more than the ID
+// column's least width; every value and caption fits, at 96 dpi and after
+// a move to a monitor of 144 dpi, and a smaller archive narrows the columns
+// again.
+TEST(Win32EntryListTest, ColumnsFitTheirWidestValueAt96And144Dpi) {
+  TempDir dir;
+  ArchiveBuilder builder;
+  for (int i = 0; i < 10000; ++i) builder.entry(std::string(i % 7, 'x'), 0);
+  const std::string path =
+      dir.write("BIG.HQR", builder.hidden("no slot points here").stop().build());
+  WindowRig rig;
+  rig.open(path);
+  ASSERT_EQ(rig.rowCount(), 10001);
+  ASSERT_EQ(rig.cell(10000, 0), L"10000_1");
+  const win32::EntryList& list = rig.window().entryList();
+  HWND view = rig.control(Control::EntryView);
+
+  for (const int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    if (rig.window().dpi() != dpi) rig.moveToDpi(dpi);
+    for (int column = 0; column < kEntryColumnCount; ++column) {
+      SCOPED_TRACE(entryColumns()[column].caption);
+      EXPECT_LE(widestCell(rig, column), list.textRoom(column));
+      EXPECT_LE(captionWidth(rig, column), list.captionRoom(column));
+      EXPECT_GE(ListView_GetColumnWidth(view, column),
+                MulDiv(entryColumns()[column].leastWidth, dpi, 96));
+    }
+    EXPECT_GT(ListView_GetColumnWidth(view, 0), MulDiv(entryColumns()[0].leastWidth, dpi, 96));
+  }
+
+  rig.open(dir.write("SMALL.HQR", smallArchive(3)));
+  EXPECT_EQ(ListView_GetColumnWidth(view, 0), MulDiv(entryColumns()[0].leastWidth, 144, 96));
 }
 
 }  // namespace
