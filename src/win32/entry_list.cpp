@@ -117,6 +117,17 @@ LRESULT CALLBACK EntryList::listProcedure(HWND list, UINT message, WPARAM wParam
       if (self.hooks_.menuChosen) self.hooks_.menuChosen(entryMenu()[index].command);
       return 0;
     }
+    case WM_WINDOWPOSCHANGED: {
+      // A list that grows while scrolled to its end scrolls back to fill
+      // the room, and only the room it gained is drawn: the rows it showed
+      // would stay where they were, beside their moved copies. Once it has
+      // scrolled, the whole list is drawn again, once.
+      const POINT before = self.scrollPosition();
+      const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+      const POINT after = self.scrollPosition();
+      if (after.x != before.x || after.y != before.y) InvalidateRect(list, nullptr, TRUE);
+      return result;
+    }
     case WM_NCDESTROY:
       RemoveWindowSubclass(list, &EntryList::listProcedure, 0);
       self.list_ = nullptr;
@@ -125,6 +136,10 @@ LRESULT CALLBACK EntryList::listProcedure(HWND list, UINT message, WPARAM wParam
       break;
   }
   return DefSubclassProc(list, message, wParam, lParam);
+}
+
+POINT EntryList::scrollPosition() const {
+  return {GetScrollPos(list_, SB_HORZ), GetScrollPos(list_, SB_VERT)};
 }
 
 void EntryList::showMenu(LPARAM where) {

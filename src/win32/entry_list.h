@@ -5,8 +5,8 @@
 // margins, so that 65,535 rows cost one count. It owns everything the list
 // does: its columns, sized to their widest value at the list's DPI, the
 // selection, activation, Ctrl+A, and the context menu of the session's
-// table. The window it lives in forwards the list's
-// WM_NOTIFY, WM_DRAWITEM and WM_CONTEXTMENU here, and hears back through the hooks.
+// table. The window it lives in forwards the list's WM_NOTIFY, WM_DRAWITEM
+// and WM_CONTEXTMENU here, and hears back through the hooks.
 
 #include <windows.h>
 
@@ -74,6 +74,8 @@ class EntryList {
   void drawCaption(const DRAWITEMSTRUCT& item) const;
   // Every row, as Ctrl+A selects them in any list.
   void selectAll();
+  // How far the list is scrolled, across and down.
+  POINT scrollPosition() const;
   void forgetSelection() noexcept { selectionKnown_ = false; }
   int scaled(int logical) const noexcept { return MulDiv(logical, dpi_, 96); }
 

@@ -1,11 +1,12 @@
-// The entry list as a Windows list: Ctrl+A, and columns that fit their
-// values at any DPI.
+// The entry list as a Windows list: Ctrl+A, columns that fit their values at
+// any DPI, and rows drawn once when the window grows.
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "session/entry_columns.h"
@@ -99,6 +100,64 @@ TEST(Win32EntryListTest, ColumnsFitTheirWidestValueAt96And144Dpi) {
 
   rig.open(dir.write("SMALL.HQR", smallArchive(3)));
   EXPECT_EQ(ListView_GetColumnWidth(view, 0), MulDiv(entryColumns()[0].leastWidth, 144, 96));
+}
+
+// How often each row was drawn, counted from the window's WM_DRAWITEM.
+std::map<UINT, int>& drawCounts() {
+  static std::map<UINT, int> counts;
+  return counts;
+}
+
+LRESULT CALLBACK countDraws(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                            DWORD_PTR list) {
+  if (message == WM_DRAWITEM) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item.hwndItem == reinterpret_cast<HWND>(list)) ++drawCounts()[item.itemID];
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A list that grows shows each of its rows once. Scrolled to its end, it
+// scrolls back to fill the room it gained, and every row it shows is drawn
+// at its new place: rows left where they were would show twice.
+TEST(Win32EntryListTest, RowsAreDrawnOnceAfterTheWindowGrows) {
+  const struct {
+    const char* name;
+    bool atEnd;
+  } cases[] = {{"at the top", false}, {"scrolled to the end", true}};
+  for (const auto& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    TempDir dir;
+    WindowRig rig;
+    rig.open(dir.write("DATA.HQR", smallArchive(300)));
+    HWND window = rig.window().handle();
+    HWND list = rig.control(Control::EntryView);
+    if (testCase.atEnd) ListView_EnsureVisible(list, 299, FALSE);
+    UpdateWindow(window);
+    rig.pump();
+    const int topBefore = ListView_GetTopIndex(list);
+
+    drawCounts().clear();
+    SetWindowSubclass(window, &countDraws, 1, reinterpret_cast<DWORD_PTR>(list));
+    RECT client{};
+    GetClientRect(window, &client);
+    rig.resizeClient(client.right + 200, client.bottom + 150);
+    UpdateWindow(window);
+    rig.pump();
+    RemoveWindowSubclass(window, &countDraws, 1);
+
+    const int top = ListView_GetTopIndex(list);
+    const int shown = ListView_GetCountPerPage(list);
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(top < topBefore, testCase.atEnd);
+    // At the top, the rows shown already stay as they were drawn.
+    if (testCase.atEnd) {
+      for (int row = top; row < top + shown; ++row) {
+        EXPECT_EQ(drawCounts()[static_cast<UINT>(row)], 1) << "row " << row;
+      }
+    }
+    for (const auto& [row, count] : drawCounts()) EXPECT_LE(count, 1) << "row " << row;
+  }
 }
 
 }  // namespace
