@@ -124,6 +124,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       onClose();
       return 0;
     case WM_DESTROY:
+      taskbar_.hide(window_);
       window_ = nullptr;
       if (destroyed_) destroyed_();
       return 0;

@@ -24,6 +24,7 @@
 #include "win32/gdi_handles.h"
 #include "win32/media_icons.h"
 #include "win32/progress_bar.h"
+#include "win32/taskbar_progress.h"
 
 namespace zandrop::win32 {
 
@@ -54,6 +55,7 @@ class MainWindow : private WindowView, private DesktopServices {
   HWND control(Control role) const noexcept { return controls_[static_cast<int>(role)]; }
   static int controlId(Control role) noexcept { return kFirstControlId + static_cast<int>(role); }
   const EntryList& entryList() const noexcept { return *entryList_; }
+  const TaskbarProgress& taskbarProgress() const noexcept { return taskbar_; }
   int dpi() const noexcept { return dpi_; }
   HFONT controlFont(Control role) const;
   HWND toolTips() const noexcept { return toolTips_; }
@@ -145,6 +147,7 @@ class MainWindow : private WindowView, private DesktopServices {
   std::unique_ptr<EntryList> entryList_;
   std::unique_ptr<ProgressBar> progressBar_;
   HWND toolTips_ = nullptr;
+  TaskbarProgress taskbar_;
   // The control that had the focus before Cancel took it, and the one that
   // had it as the window was left.
   HWND focusBeforeCancel_ = nullptr;

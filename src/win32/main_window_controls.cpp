@@ -141,7 +141,7 @@ HWND MainWindow::makeControl(const ControlPlace& place) {
                            [this](Command command) { session_.run(command); }});
       return entryList_->handle();
     case ControlKind::ProgressBar:
-      progressBar_ = std::make_unique<ProgressBar>(window_, id);
+      progressBar_ = std::make_unique<ProgressBar>(window_, id, dialogFont_.get());
       return progressBar_->handle();
     default:
       break;
@@ -202,6 +202,7 @@ void MainWindow::applyFonts() {
                    reinterpret_cast<LPARAM>(mediaIcons_[pictureIndex(place.control)].get()));
   }
   entryList_->applyScale(dialogFont_.get(), dpi_);
+  progressBar_->setFont(dialogFont_.get());
   SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, scaled(kToolTipWidth));
   layOutControls();
   InvalidateRect(window_, nullptr, TRUE);

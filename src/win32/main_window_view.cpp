@@ -50,8 +50,8 @@ void MainWindow::showEntryCount(std::size_t count) {
 }
 
 void MainWindow::showProgress(const RunProgress& progress, const std::string& text) {
-  progressBar_->show(progress);
-  setWindowText(progressBar_->handle(), text);
+  progressBar_->show(progress, text);
+  taskbar_.show(window_, progress.done, progress.total);
 }
 
 void MainWindow::showControlStates(const ControlStates& states) {
@@ -64,6 +64,7 @@ void MainWindow::showControlStates(const ControlStates& states) {
   }
   for (const MenuItem& item : entryMenu())
     entryList_->enableMenuItem(item.command, item.command == Command::Replace && states.replace);
+  if (!states.progress) taskbar_.hide(window_);
   // Explorer shows a drop as refused while a command runs.
   DragAcceptFiles(window_, session_.acceptsDrop() ? TRUE : FALSE);
 }

@@ -1,11 +1,14 @@
-// A run of files as the Win32 window shows it: how a run ended, Cancel, and
-// a list that no longer matches its archive.
+// A run of files as the Win32 window shows it: the progress bar with its
+// text and the taskbar button while Extract all writes, how a run ended,
+// the options off while it runs, Cancel, and a list that no longer matches
+// its archive.
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,51 @@ struct OpenedArchive {
         std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()));
   }
 };
+
+TEST(Win32RunTest, ExtractAllShowsItsProgressOnTheBarAndTheTaskbar) {
+  constexpr int kTotal = 3000;
+  OpenedArchive run(smallArchive(kTotal));
+  WindowRig& rig = run.rig;
+  // What the window showed each time it looked, while the run went on.
+  struct Seen {
+    bool bar = false;
+    bool count = false;
+    bool options = false;
+    std::string text;
+    win32::TaskbarProgress::Shown taskbar;
+  };
+  std::vector<Seen> seen;
+  {
+    const Ticker ticker([&] {
+      if (!rig.window().session().busy()) return;
+      seen.push_back({rig.visible(Control::ProgressBar), rig.visible(Control::EntryCountLabel),
+                      rig.enabled(Control::RipperModeBox) || rig.enabled(Control::UnpackBox) ||
+                          rig.enabled(Control::ExtensionEdit),
+                      rig.text(Control::ProgressBar), rig.window().taskbarProgress().shown()});
+    });
+    rig.click(Control::ExtractAllButton);
+  }
+  ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  EXPECT_EQ(run.written(), static_cast<std::size_t>(kTotal));
+  ASSERT_FALSE(seen.empty()) << "the run ended before the window looked";
+  const std::regex progress("(\\d+) of 3000");
+  for (const Seen& look : seen) {
+    EXPECT_TRUE(look.bar);
+    EXPECT_FALSE(look.count) << "the bar takes the entry count's place";
+    EXPECT_FALSE(look.options) << "the options are read as the run starts";
+    std::smatch done;
+    ASSERT_TRUE(std::regex_match(look.text, done, progress)) << look.text;
+    // The taskbar button shows what the bar shows.
+    EXPECT_EQ(look.taskbar, (win32::TaskbarProgress::Shown{true, std::stoull(done[1]), kTotal}));
+  }
+
+  EXPECT_FALSE(rig.visible(Control::ProgressBar));
+  EXPECT_TRUE(rig.visible(Control::EntryCountLabel));
+  EXPECT_EQ(rig.text(Control::EntryCountLabel), "3000");
+  EXPECT_EQ(rig.window().taskbarProgress().shown(), win32::TaskbarProgress::Shown{});
+  EXPECT_TRUE(rig.enabled(Control::RipperModeBox));
+  EXPECT_EQ(rig.text(Control::StatusLabel), "Done...");
+}
 
 // Cancel stops the run, which says how far it came; it takes the focus from
 // a click, and gives it back to the control that had it before.
