@@ -147,6 +147,7 @@ class MainWindow : private WindowView, private DesktopServices {
   std::unique_ptr<EntryList> entryList_;
   std::unique_ptr<ProgressBar> progressBar_;
   HWND toolTips_ = nullptr;
+  std::wstring statusTip_;  // the status line's tip while it is cut short
   TaskbarProgress taskbar_;
   // The control that had the focus before Cancel took it, and the one that
   // had it as the window was left.

@@ -27,8 +27,8 @@ constexpr std::array<std::pair<Control, MediaPicture>, 3> kMediaPictures{
      {Control::StopCurrentButton, MediaPicture::StopCurrent},
      {Control::StopAllButton, MediaPicture::StopAll}}};
 
-// The tool tips break their lines where their texts do, and are at most this
-// wide in logical pixels.
+// The tool tips break their lines where their texts do, and the tip of the
+// status line is at most this wide in logical pixels.
 constexpr int kToolTipWidth = 600;
 
 struct WindowClass {
@@ -41,8 +41,8 @@ struct WindowClass {
 // by objects of their own.
 WindowClass classOf(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Line:  // one line, ended in "…" when cut
-      return {WC_STATICW, SS_LEFT | SS_ENDELLIPSIS | SS_NOPREFIX, 0};
+    case ControlKind::Line:  // one line, ended in "…" when cut; SS_NOTIFY for its tool tip
+      return {WC_STATICW, SS_LEFT | SS_ENDELLIPSIS | SS_NOPREFIX | SS_NOTIFY, 0};
     case ControlKind::Caption:
       return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
     case ControlKind::PathBox:  // shown, never typed into: a flat border
@@ -167,6 +167,7 @@ void MainWindow::buildToolTips() {
                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(toolTips_, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
   SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, scaled(kToolTipWidth));
   const auto addTool = [this](Control role, wchar_t* text) {
     TTTOOLINFOW tool{};
@@ -183,6 +184,9 @@ void MainWindow::buildToolTips() {
     std::wstring text = tipText(tip);
     addTool(place.control, text.data());
   }
+  // The status line's full text, asked for as the tip shows: while it is
+  // cut short.
+  addTool(Control::StatusLabel, LPSTR_TEXTCALLBACKW);
 }
 
 void MainWindow::setTabOrder() {
@@ -203,6 +207,7 @@ void MainWindow::applyFonts() {
   }
   entryList_->applyScale(dialogFont_.get(), dpi_);
   progressBar_->setFont(dialogFont_.get());
+  SendMessageW(toolTips_, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
   SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, scaled(kToolTipWidth));
   layOutControls();
   InvalidateRect(window_, nullptr, TRUE);

@@ -1,5 +1,6 @@
 // What the controls and the window's own events start: each control
-// forwarded to the session by its kind, drops, activation and closing.
+// forwarded to the session by its kind, the tool tips' texts, drops,
+// activation and closing.
 
 #include <windows.h>
 
@@ -16,6 +17,17 @@ namespace {
 
 bool isButton(ControlKind kind) {
   return kind == ControlKind::Button || kind == ControlKind::MediaButton;
+}
+
+// Whether the control's text is wider than the control.
+bool textCut(HWND control, HFONT font) {
+  const std::wstring text = windowText(control);
+  RECT room{};
+  GetClientRect(control, &room);
+  const WindowDc dc(control, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx > room.right - room.left;
 }
 
 }  // namespace
@@ -61,6 +73,14 @@ void MainWindow::onCommand(int id, int code, HWND source) {
 
 LRESULT MainWindow::onNotify(const NMHDR& header) {
   if (entryList_ && header.hwndFrom == entryList_->handle()) return entryList_->notify(header);
+  if (header.hwndFrom == toolTips_ && header.code == TTN_GETDISPINFOW) {
+    // The status line's tip: its full text while it is cut short, else none.
+    HWND status = control(Control::StatusLabel);
+    if (header.idFrom != reinterpret_cast<UINT_PTR>(status)) return 0;
+    statusTip_ = textCut(status, controlFont(Control::StatusLabel)) ? windowText(status) : L"";
+    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+    info.lpszText = statusTip_.data();
+  }
   return 0;
 }
 

@@ -127,6 +127,17 @@ TEST(Win32CommandsTest, RowCommandsFollowTheSelectionAndWriteTheSelectedRows) {
   EXPECT_FALSE(fs::exists(fs::path(out) / "SPEECH.VOX_1.wav"));
 }
 
+// The status line's tool tip as the tool tip control asks the window for it.
+std::string statusTip(WindowRig& rig) {
+  NMTTDISPINFOW info{};
+  info.hdr.hwndFrom = rig.window().toolTips();
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(rig.control(Control::StatusLabel));
+  info.hdr.code = TTN_GETDISPINFOW;
+  info.uFlags = TTF_IDISHWND;
+  SendMessageW(rig.window().handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+  return info.lpszText == nullptr ? std::string() : platform::utf8FromWide(info.lpszText);
+}
+
 // Every dropped file reaches the session: it opens the first and names the
 // others, and refuses a drop while a command runs.
 TEST(Win32CommandsTest, ADropOpensTheFirstFileAndNamesTheOthersButNotWhileACommandRuns) {
@@ -141,6 +152,8 @@ TEST(Win32CommandsTest, ADropOpensTheFirstFileAndNamesTheOthersButNotWhileAComma
   EXPECT_EQ(rig.rowCount(), 4);
   EXPECT_EQ(rig.text(Control::StatusLabel),
             "One archive at a time: SPEECH.VOX, MUSIC.HQR were not opened");
+  // Cut short in the status line, it shows whole in its tool tip.
+  EXPECT_EQ(statusTip(rig), rig.text(Control::StatusLabel));
 
   // Dropped while Select output path is open: refused.
   rig.dialogs().whileOpen = [&] {
@@ -156,6 +169,7 @@ TEST(Win32CommandsTest, ADropOpensTheFirstFileAndNamesTheOthersButNotWhileAComma
   rig.pump();
   EXPECT_EQ(rig.text(Control::ArchivePathEdit), second.path);
   EXPECT_EQ(rig.text(Control::StatusLabel), "Done...");
+  EXPECT_EQ(statusTip(rig), "");
 }
 
 // The menu is the session's, its item on only for one selected row, and its

@@ -118,6 +118,14 @@ TEST(Win32WindowTest, BuildsItselfFromTheSessionsTables) {
       EXPECT_EQ(toolTipText(rig, control), controlToolTip(place.control));
     }
   }
+  // The tool tips in the window's font, which they copy.
+  LOGFONTW tipFont{};
+  LOGFONTW windowFont{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(rig.window().toolTips(), WM_GETFONT, 0, 0)),
+             sizeof tipFont, &tipFont);
+  GetObjectW(rig.window().controlFont(Control::StatusLabel), sizeof windowFont, &windowFont);
+  EXPECT_EQ(tipFont.lfHeight, windowFont.lfHeight);
+  EXPECT_EQ(std::wstring(tipFont.lfFaceName), std::wstring(windowFont.lfFaceName));
 
   // The list's column captions.
   for (int column = 0; column < kEntryColumnCount; ++column) {
@@ -209,7 +217,8 @@ TEST(Win32WindowTest, GrowsAsTheLayoutSaysAndNotBelowItsSmallestSize) {
 }
 
 // The place and size of the last run come back, moved and if need be shrunk
-// into the monitor's work area.
+// into the monitor's work area; a window closed maximized comes back
+// maximized, also when it starts minimized and is restored.
 TEST(Win32WindowTest, ARememberedPlaceComesBackOnTheScreen) {
   RECT moved{};
   {
@@ -249,6 +258,16 @@ TEST(Win32WindowTest, ARememberedPlaceComesBackOnTheScreen) {
     EXPECT_LE(now.right, monitor.rcWork.right);
     EXPECT_LE(now.bottom, monitor.rcWork.bottom);
   }
+
+  win32::rememberWindowPlace({{100, 100, 700, 500}, true});
+  WindowRig minimized(WindowRig::Settings::Kept, SW_SHOWMINNOACTIVE);
+  HWND window = minimized.window().handle();
+  EXPECT_TRUE(IsIconic(window));
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(window));
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  WindowRig again(WindowRig::Settings::Kept);
+  EXPECT_TRUE(IsZoomed(again.window().handle()));
 }
 
 // The width and line count of a text in a font, measured as the system draws it.
