@@ -80,14 +80,10 @@ class BenchDialogs : public zandrop::win32::WindowDialogs {
  public:
   explicit BenchDialogs(std::string folder) : folder_(std::move(folder)) {}
 
-  std::optional<std::string> chooseArchive(HWND, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> chooseOutputFolder(HWND, const std::string&) override {
+  std::optional<std::string> choose(HWND, zandrop::FileChooser chooser, const std::string&,
+                                    const std::string&) override {
+    if (chooser != zandrop::FileChooser::OutputFolder) return std::nullopt;
     return folder_;
-  }
-  std::optional<std::string> chooseReplacement(HWND, bool, const std::string&) override {
-    return std::nullopt;
   }
   void showError(HWND, const std::string&, const std::string& text) override {
     errors.push_back(text);
@@ -118,7 +114,7 @@ double timeWalkAlone(const std::string& path, std::size_t& rows) {
 // From the call that names the archive to the list painted with all its rows.
 double timeWindowLoad(MainWindow& window, const std::string& path, std::size_t& rows) {
   const double start = nowMs();
-  window.openFromOutside(path);
+  window.openFromOutside({path});
   RedrawWindow(window.handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   rows = static_cast<std::size_t>(ListView_GetItemCount(window.entryList().handle()));
   return nowMs() - start;
@@ -335,7 +331,7 @@ int benchWindow(const std::wstring& archiveArgument, const std::wstring& extensi
   std::fflush(stdout);
 
   // 3. Play selected: a 5-second sound from a voice archive of one entry.
-  window.openFromOutside(voicePath);
+  window.openFromOutside({voicePath});
   selectFirstRowOnly(window);
   pumpMessages(window);
   dialogs.errors.clear();

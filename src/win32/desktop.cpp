@@ -27,6 +27,11 @@ bool soundPlaying() {
 
 void stopSound() { PlaySoundW(nullptr, nullptr, 0); }
 
+void releaseSoundDevice() {
+  // PlaySoundW closes the device once no sound of the process plays.
+  PlaySoundW(nullptr, nullptr, 0);
+}
+
 bool openWithAssociatedProgram(const std::string& path) {
   const std::wstring file = platform::wideFromUtf8(path);
   // A type without a program would otherwise get a box of the system's own.

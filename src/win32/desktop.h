@@ -14,6 +14,8 @@ namespace zandrop::win32 {
 SoundStart startSound(const std::string& path);
 bool soundPlaying();
 void stopSound();
+// Stops whatever plays, so that nothing of ours holds the output device.
+void releaseSoundDevice();
 
 // Opens the file with the program associated with its type and returns at
 // once; false, and nothing opened, when its type has no program or the

@@ -1,28 +1,42 @@
 #pragma once
 
-// The entry list: a report-style ListView that holds no rows of its own
-// (LVS_OWNERDATA). It asks for the rows it shows and draws their cells
-// itself, with narrow margins, so that 65,535 rows cost one count and ten
-// digits fit a 65-pixel column.
+// The entry list: a report-style list view that holds no rows of its own
+// (LVS_OWNERDATA) and draws its cells and captions itself, with narrow
+// margins, so that 65,535 rows cost one count. It owns everything the list
+// does: its columns, sized to their widest value at the list's DPI, the
+// selection, activation, Ctrl+A, and the context menu of the session's
+// table. The window it lives in forwards the list's WM_NOTIFY, WM_DRAWITEM
+// and WM_CONTEXTMENU here, and hears back through the hooks.
 
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "archive/entry_list.h"
+#include "session/entry_columns.h"
+#include "session/window_controls.h"
+#include "win32/gdi_handles.h"
 
 namespace zandrop::win32 {
 
 class EntryList {
  public:
-  static constexpr int kColumnCount = 5;
+  struct Hooks {
+    std::function<void()> selectionChanged;
+    std::function<void()> activated;  // Return or a double-click on a row
+    std::function<void(Command)> menuChosen;
+  };
 
-  // Makes the list as a child of parent with the given control ID.
-  EntryList(HWND parent, int id);
+  // Makes the list as a child of parent with the given control ID, in font
+  // at dpi.
+  EntryList(HWND parent, int id, HFONT font, int dpi, Hooks hooks);
   EntryList(const EntryList&) = delete;
   EntryList& operator=(const EntryList&) = delete;
+  ~EntryList();
 
   HWND handle() const noexcept { return list_; }
 
@@ -33,41 +47,47 @@ class EntryList {
   void append(std::span<const ListedEntry> rows);
   std::size_t rowCount() const noexcept { return rows_.size(); }
 
-  // Reads the selection once after each change: a walk over every row then
-  // costs one pass, not one message per row.
   bool rowSelected(std::size_t row) const;
-  // The parent calls this whenever the list reports a change of selection.
-  void selectionChanged() noexcept { selectionKnown_ = false; }
   std::size_t selectedCount() const;
   void selectOnly(std::size_t row);
-  // The row that has the keyboard focus; -1 when none has.
-  int focusedRow() const;
 
-  // A cell's text: the row's ID, offset, sizes and type.
-  static std::wstring cellText(std::size_t row, const ListedEntry& entry, int column);
-  std::wstring cellText(std::size_t row, int column) const;
-  // The header caption of a column.
-  static const wchar_t* columnCaption(int column);
-  // The room a cell's text has in a column at the list's DPI.
-  int textRoom(int column) const;
+  // The context menu's item that runs command, on or off.
+  void enableMenuItem(Command command, bool enabled);
 
-  // The room a column's caption has in the header at the list's DPI.
-  int captionRoom(int column) const;
-
-  // The parent forwards WM_DRAWITEM for the list here.
+  // What the parent forwards.
+  LRESULT notify(const NMHDR& header);
   void draw(const DRAWITEMSTRUCT& item) const;
+  void showMenu(LPARAM where);
+
+  // The room a cell's text, and a caption, has in a column at the list's DPI.
+  int textRoom(int column) const;
+  int captionRoom(int column) const;
+  HFONT font() const noexcept { return font_; }
 
  private:
-  // The header's captions are drawn here too, with narrow margins: the
-  // header's own would cut "Size (in bytes)" short in its 77 pixels.
   static LRESULT CALLBACK listProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR self);
+  void buildColumns();
+  void buildMenu();
+  // Each column as wide as its least width and its longest text so far.
+  void fitColumns();
   void drawCaption(const DRAWITEMSTRUCT& item) const;
+  // Every row, as Ctrl+A selects them in any list.
+  void selectAll();
+  // How far the list is scrolled, across and down.
+  POINT scrollPosition() const;
+  void forgetSelection() noexcept { selectionKnown_ = false; }
+  int scaled(int logical) const noexcept { return MulDiv(logical, dpi_, 96); }
 
-  HWND list_;
-  HFONT font_ = nullptr;
-  int dpi_ = 96;
+  HWND list_ = nullptr;
+  HFONT font_;
+  int dpi_;
+  Hooks hooks_;
+  OwnedMenu menu_;
   std::vector<ListedEntry> rows_;
+  ColumnTexts longest_;  // the longest text of each column among the rows
+  // The selection, read once after each change: a walk over every row then
+  // costs one pass, not one message per row.
   mutable std::vector<bool> selected_;
   mutable bool selectionKnown_ = false;
 };

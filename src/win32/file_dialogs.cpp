@@ -6,41 +6,67 @@
 
 #include "platform/path.h"
 #include "platform/windows_text.h"
+#include "win32/com_pointer.h"
 
 namespace zandrop::win32 {
 
 namespace {
 
-// A COM interface pointer, released when it goes.
-template <typename Interface>
-class ComPointer {
- public:
-  ComPointer() = default;
-  ComPointer(const ComPointer&) = delete;
-  ComPointer& operator=(const ComPointer&) = delete;
-  ~ComPointer() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  Interface** put() noexcept { return &pointer_; }
-  Interface* operator->() const noexcept { return pointer_; }
-  explicit operator bool() const noexcept { return pointer_ != nullptr; }
+std::wstring wide(std::string_view text) { return platform::wideFromUtf8(text); }
 
- private:
-  Interface* pointer_ = nullptr;
-};
-
+// A filter's name and patterns as the dialog takes them: "Archives
+// (*.vox;*.hqr)" and "*.vox;*.hqr". Names here are case-insensitive, so the
+// lower-case patterns cover every file.
 struct Filter {
-  const wchar_t* name;
-  const wchar_t* pattern;
+  std::wstring name;
+  std::wstring patterns;
 };
+
+Filter filterOf(const ChooserFilter& filter) {
+  std::wstring patterns;
+  for (const std::string_view pattern : filter.patterns)
+    patterns += (patterns.empty() ? L"" : L";") + wide(pattern);
+  return {wide(filter.name) + L" (" + patterns + L")", patterns};
+}
+
+FILEOPENDIALOGOPTIONS optionsFor(ChooserPicks picks) {
+  switch (picks) {
+    case ChooserPicks::AnyFile:
+      // A typed name need not exist: the command that follows says when it
+      // cannot be opened.
+      return 0;
+    case ChooserPicks::ExistingFile:
+      return FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST;
+    case ChooserPicks::Folder:
+      return FOS_PICKFOLDERS | FOS_PATHMUSTEXIST;
+  }
+  return 0;
+}
 
 // The dialog's folder, when it names one that exists.
 void startIn(IFileOpenDialog& dialog, const std::string& folder) {
   if (folder.empty()) return;
   ComPointer<IShellItem> item;
-  const std::wstring path = platform::wideFromUtf8(folder);
-  if (SUCCEEDED(SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(item.put()))))
-    dialog.SetFolder(item.operator->());
+  if (SUCCEEDED(
+          SHCreateItemFromParsingName(wide(folder).c_str(), nullptr, IID_PPV_ARGS(item.put()))))
+    dialog.SetFolder(item.get());
+}
+
+// Where the dialog opens, and the name it offers.
+void place(IFileOpenDialog& dialog, ChooserPicks picks, const std::string& folder,
+           const std::string& file) {
+  if (picks == ChooserPicks::Folder && file.empty() && !folder.empty()) {
+    // The folder is offered, chosen inside its parent; a drive's root has no
+    // parent and is opened instead.
+    const std::string shown = platform::folderAsPath(folder + "x");
+    const std::string parent = platform::folderOfPath(shown);
+    if (parent.empty() || parent == shown) return startIn(dialog, folder);
+    startIn(dialog, parent);
+    dialog.SetFileName(wide(platform::archiveFileName(shown)).c_str());
+    return;
+  }
+  startIn(dialog, folder);
+  if (!file.empty()) dialog.SetFileName(wide(platform::archiveFileName(file)).c_str());
 }
 
 // Shows the dialog; the chosen path, or nothing when it was cancelled.
@@ -55,82 +81,39 @@ std::optional<std::string> ask(HWND owner, IFileOpenDialog& dialog) {
   return chosen;
 }
 
-// A file dialog with the title, filters and options, or nothing when the
-// shell cannot make one.
-bool makeDialog(ComPointer<IFileOpenDialog>& dialog, const wchar_t* title,
-                const std::vector<Filter>& filters, FILEOPENDIALOGOPTIONS options) {
+}  // namespace
+
+std::optional<std::string> SystemDialogs::choose(HWND owner, FileChooser chooser,
+                                                 const std::string& folder,
+                                                 const std::string& file) {
+  const FileChooserSpec& spec = fileChooser(chooser);
+  ComPointer<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(dialog.put()))))
-    return false;
-  if (!filters.empty()) {
-    std::vector<COMDLG_FILTERSPEC> specs;
-    for (const Filter& filter : filters) specs.push_back({filter.name, filter.pattern});
+    return std::nullopt;
+  // The texts live until the dialog has taken them.
+  std::vector<Filter> filters;
+  for (const ChooserFilter& filter : spec.filters) filters.push_back(filterOf(filter));
+  std::vector<COMDLG_FILTERSPEC> specs;
+  for (const Filter& filter : filters)
+    specs.push_back({filter.name.c_str(), filter.patterns.c_str()});
+  if (!specs.empty()) {
     dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
     dialog->SetFileTypeIndex(1);
   }
-  FILEOPENDIALOGOPTIONS current = 0;
-  dialog->GetOptions(&current);
-  dialog->SetOptions((current & ~(FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST)) | options |
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions((options & ~(FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST)) | optionsFor(spec.picks) |
                      FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
   // After the options, which may set a title of their own.
-  dialog->SetTitle(title);
-  return true;
-}
-
-}  // namespace
-
-std::optional<std::string> SystemDialogs::chooseArchive(HWND owner, const std::string& folder,
-                                                        const std::string& file) {
-  // A typed name need not exist: the load that follows says when it cannot
-  // be opened, and one without an extension is tried with ".vox" there.
-  ComPointer<IFileOpenDialog> dialog;
-  if (!makeDialog(dialog, L"Select LBA2 VOX file",
-                  {{L"Archives (*.vox;*.hqr)", L"*.vox;*.hqr"},
-                   {L"VOX files", L"*.vox"},
-                   {L"HQR files", L"*.hqr"},
-                   {L"All files", L"*.*"}},
-                  0))
-    return std::nullopt;
-  startIn(*dialog.operator->(), folder);
-  if (!file.empty())
-    dialog->SetFileName(platform::wideFromUtf8(platform::archiveFileName(file)).c_str());
-  return ask(owner, *dialog.operator->());
-}
-
-std::optional<std::string> SystemDialogs::chooseOutputFolder(HWND owner,
-                                                             const std::string& current) {
-  ComPointer<IFileOpenDialog> dialog;
-  if (!makeDialog(dialog, L"Select output directory", {}, FOS_PICKFOLDERS | FOS_PATHMUSTEXIST))
-    return std::nullopt;
-  dialog->SetFileNameLabel(L"Output directory");
-  // The current folder is offered, chosen inside its parent; a drive's root
-  // has no parent and is opened instead.
-  const std::string folder = platform::folderAsPath(current + "x");
-  const std::string parent = platform::folderOfPath(folder);
-  if (parent.empty() || parent == folder) {
-    startIn(*dialog.operator->(), current);
-  } else {
-    startIn(*dialog.operator->(), parent);
-    dialog->SetFileName(platform::wideFromUtf8(platform::archiveFileName(folder)).c_str());
-  }
-  return ask(owner, *dialog.operator->());
-}
-
-std::optional<std::string> SystemDialogs::chooseReplacement(HWND owner, bool ripperMode,
-                                                            const std::string& startFolder) {
-  ComPointer<IFileOpenDialog> dialog;
-  std::vector<Filter> filters;
-  if (!ripperMode) filters.push_back({L"WAV files", L"*.wav"});
-  filters.push_back({L"All files", L"*.*"});
-  if (!makeDialog(dialog, L"Replace with file", filters, FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST))
-    return std::nullopt;
-  startIn(*dialog.operator->(), startFolder);
-  return ask(owner, *dialog.operator->());
+  dialog->SetTitle(wide(spec.title).c_str());
+  if (!spec.fileNameLabel.empty()) dialog->SetFileNameLabel(wide(spec.fileNameLabel).c_str());
+  place(*dialog.get(), spec.picks, folder, file);
+  return ask(owner, *dialog.get());
 }
 
 void SystemDialogs::showError(HWND owner, const std::string& title, const std::string& text) {
-  MessageBoxW(owner, platform::wideFromUtf8(text).c_str(), platform::wideFromUtf8(title).c_str(),
-              MB_OK | MB_ICONERROR);
+  MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace zandrop::win32

@@ -10,6 +10,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/windows_text.h"
 #include "win32/file_dialogs.h"
@@ -23,20 +24,22 @@ struct ComApartment {
   ~ComApartment() { CoUninitialize(); }
 };
 
-// The archive named first on the command line, as a full path; empty when
-// none is. The window holds one archive: of several, the first is opened.
-std::wstring archiveArgument() {
+// The archives named on the command line, each as a full path: the same
+// rule as a drop, so the session opens the first and names the others.
+std::vector<std::string> archiveArguments() {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::wstring path;
-  if (arguments != nullptr && count > 1) {
-    const DWORD length = GetFullPathNameW(arguments[1], 0, nullptr, nullptr);
-    path.resize(length);
-    const DWORD written = GetFullPathNameW(arguments[1], length, path.data(), nullptr);
-    path.resize(written < length ? written : 0);
+  std::vector<std::string> paths;
+  for (int i = 1; arguments != nullptr && i < count; ++i) {
+    const DWORD length = GetFullPathNameW(arguments[i], 0, nullptr, nullptr);
+    std::wstring path(length, L'\0');
+    const DWORD written = GetFullPathNameW(arguments[i], length, path.data(), nullptr);
+    if (written == 0 || written >= length) continue;
+    path.resize(written);
+    paths.push_back(zandrop::platform::utf8FromWide(path));
   }
   LocalFree(arguments);
-  return path;
+  return paths;
 }
 
 }  // namespace
@@ -46,7 +49,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const ComApartment com;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES |
-                                                     ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+                                                     ICC_BAR_CLASSES | ICC_TAB_CLASSES |
+                                                     ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
 
   zandrop::win32::SystemDialogs dialogs;
@@ -61,8 +65,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   zandrop::win32::MainWindow& window = *made;
   window.onDestroyed([] { PostQuitMessage(0); });
   window.show(showCommand);
-  if (const std::wstring archive = archiveArgument(); !archive.empty())
-    window.openFromOutside(zandrop::platform::utf8FromWide(archive));
+  window.openFromOutside(archiveArguments());
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) window.dispatch(message);

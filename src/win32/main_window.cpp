@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <system_error>
-
+#include "platform/windows_text.h"
 #include "session/window_texts.h"
 #include "win32/desktop.h"
 
@@ -29,16 +28,19 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }  // namespace
 
 MainWindow::MainWindow(WindowDialogs& dialogs)
-    : dialogs_(dialogs), session_(*this), title_(applicationTitle(runningProgramPath())) {
+    : dialogs_(dialogs), session_(*this, *this), title_(applicationTitle(runningProgramPath())) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   registerWindowClass(instance, &MainWindow::windowProc);
-  // Short enough for the title bar at the window's smallest width.
-  window_ = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass,
-                            L"Zandrop " ZANDROP_VERSION, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            100, 100, nullptr, nullptr, instance, this);
-  buildControls();
+  window_ =
+      CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass,
+                      platform::wideFromUtf8(windowCaption({})).c_str(), kWindowStyle,
+                      CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, this);
+  // The fonts for the monitor the window is on, before any control is made:
+  // none is ever drawn in the unscaled system font.
   const UINT dpi = GetDpiForWindow(window_);
-  applyDpi(dpi != 0 ? static_cast<int>(dpi) : 96);
+  makeFonts(dpi != 0 ? static_cast<int>(dpi) : 96);
+  buildControls();
+  layOutControls();
 }
 
 MainWindow::~MainWindow() {
@@ -51,7 +53,9 @@ void MainWindow::show(int showCommand) {
   session_.start();
 }
 
-void MainWindow::openFromOutside(const std::string& path) { session_.openFromOutside(path); }
+void MainWindow::openFromOutside(const std::vector<std::string>& paths) {
+  session_.openFromOutside(paths);
+}
 
 void MainWindow::dispatch(MSG& message) {
   if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
@@ -66,26 +70,34 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  // Before the window is made and once it is destroyed, nothing is forwarded.
+  if (self == nullptr || self->window_ == nullptr)
+    return DefWindowProcW(window, message, wParam, lParam);
   return self->handleMessage(message, wParam, lParam);
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      onCommand(LOWORD(wParam), HIWORD(wParam));
+      onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_NOTIFY:
       return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item.hwndItem != entryList_->handle()) break;
+      if (!entryList_ || item.hwndItem != entryList_->handle()) break;
       entryList_->draw(item);
       return TRUE;
     }
     case WM_CONTEXTMENU:
-      onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
-      return 0;
+      if (entryList_ && reinterpret_cast<HWND>(wParam) == entryList_->handle()) {
+        entryList_->showMenu(lParam);
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      if (onActivate(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0)) return 0;
+      break;
     case WM_SIZE:
       if (entryList_) layOutControls();
       return 0;
@@ -97,7 +109,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DPICHANGED: {
       // The fonts and places for the new DPI, in the place Windows suggests.
-      applyDpi(HIWORD(wParam));
+      makeFonts(HIWORD(wParam));
+      applyFonts();
       const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
@@ -111,6 +124,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       onClose();
       return 0;
     case WM_DESTROY:
+      taskbar_.hide(window_);
       window_ = nullptr;
       if (destroyed_) destroyed_();
       return 0;

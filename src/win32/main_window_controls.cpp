@@ -1,6 +1,6 @@
-// The main window as the user sees it: every control with its text, font and
-// start state, scaled by the monitor's DPI and placed by the window's layout
-// (session/window_layout.h) for the window's size.
+// The main window as the user sees it: every control of the session's layout
+// made by its kind, with its text, font and tool tip, scaled by the
+// monitor's DPI and placed by the layout for the window's size.
 
 #include <windows.h>
 
@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "platform/windows_text.h"
+#include "session/window_controls.h"
 #include "session/window_texts.h"
 #include "win32/control_text.h"
 #include "win32/main_window.h"
-#include "win32/media_icons.h"
 
 namespace zandrop::win32 {
 
@@ -22,112 +22,144 @@ namespace {
 // The sound buttons show pictures of their own, at this size in logical
 // pixels; their tool tips say what they do.
 constexpr int kMediaIconSize = 16;
-struct MediaButton {
-  Control control;
-  MediaPicture picture;
-};
-constexpr std::array<MediaButton, 3> kMediaButtons{
+constexpr std::array<std::pair<Control, MediaPicture>, 3> kMediaPictures{
     {{Control::PlayButton, MediaPicture::Play},
      {Control::StopCurrentButton, MediaPicture::StopCurrent},
      {Control::StopAllButton, MediaPicture::StopAll}}};
 
-// The order Tab moves in; the disabled path boxes and the hidden Cancel are
-// skipped while they are so.
-constexpr std::array kTabOrder{
-    Control::SelectFileButton,   Control::ArchivePathEdit,  Control::ExtractAllButton,
-    Control::OutputFolderButton, Control::OutputFolderEdit, Control::ExtractSelectedButton,
-    Control::EntryView,          Control::PlayButton,       Control::StopCurrentButton,
-    Control::StopAllButton,      Control::RipperModeBox,    Control::UnpackBox,
-    Control::CancelButton,       Control::ExtensionEdit,    Control::RunFileButton};
+// The tool tips break their lines where their texts do, and the tip of the
+// status line is at most this wide in logical pixels.
+constexpr int kToolTipWidth = 600;
 
-struct ControlKind {
-  const wchar_t* className;
+struct WindowClass {
+  const wchar_t* name;
   DWORD style;
   DWORD extendedStyle;
 };
 
-ControlKind kindOf(Control control) {
-  constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
-  switch (control) {
-    case Control::StatusLabel:
-    case Control::EntryCountLabel:  // a fixed width: longer text is cut off
-      return {WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-    case Control::EntryCountCaption:
-    case Control::StatusCaption:
-    case Control::ExtensionCaption:
+// How each kind of control is made; the list and the progress bar are made
+// by objects of their own.
+WindowClass classOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Line:  // one line, ended in "…" when cut; SS_NOTIFY for its tool tip
+      return {WC_STATICW, SS_LEFT | SS_ENDELLIPSIS | SS_NOPREFIX | SS_NOTIFY, 0};
+    case ControlKind::Caption:
       return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
-    case Control::ArchivePathEdit:
-    case Control::OutputFolderEdit:  // shown, never typed into: a flat border
-      return {WC_EDITW, ES_AUTOHSCROLL | WS_BORDER | WS_DISABLED, 0};
-    case Control::ExtensionEdit:
-      return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    case Control::RipperModeBox:
-    case Control::UnpackBox:
+    case ControlKind::PathBox:  // shown, never typed into: a flat border
+      return {WC_EDITW, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0};
+    case ControlKind::MediaButton:
+      return {WC_BUTTONW, BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0};
+    case ControlKind::CheckBox:
       return {WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-    case Control::PlayButton:
-    case Control::StopCurrentButton:
-    case Control::StopAllButton:
-      return {WC_BUTTONW, kButton | BS_ICON, 0};
+    case ControlKind::TextBox:
+      return {WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case ControlKind::Button:
     default:
-      return {WC_BUTTONW, kButton, 0};
+      return {WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0};
   }
 }
 
-std::wstring captionOf(Control control) { return platform::wideFromUtf8(controlCaption(control)); }
-
-OwnedFont makeFont(int height, int weight, const wchar_t* face, BYTE charset) {
-  return OwnedFont(CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, charset,
+OwnedFont makeFont(int height, int weight) {
+  return OwnedFont(CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, face));
+                               DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg 2"));
+}
+
+// Tool tips break their lines at "\r\n".
+std::wstring tipText(std::string_view text) {
+  std::wstring tip;
+  for (const wchar_t c : platform::wideFromUtf8(text)) {
+    if (c == L'\n') tip += L'\r';
+    tip += c;
+  }
+  return tip;
 }
 
 // The size of a text drawn in the control's font, one line per "\n".
 SIZE textSize(HWND control, HFONT font) {
   const std::wstring text = windowText(control);
-  HDC dc = GetDC(control);
-  const HGDIOBJ old = SelectObject(dc, font);
+  const WindowDc dc(control, font);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
+  GetTextMetricsW(dc.get(), &metrics);
   SIZE size{0, 0};
   std::wstring_view rest = text;
   for (;;) {
     const std::size_t end = rest.find(L'\n');
     const std::wstring_view line = rest.substr(0, end);
     SIZE lineSize{};
-    GetTextExtentPoint32W(dc, line.data(), static_cast<int>(line.size()), &lineSize);
+    GetTextExtentPoint32W(dc.get(), line.data(), static_cast<int>(line.size()), &lineSize);
     size.cx = std::max(size.cx, lineSize.cx);
     size.cy += metrics.tmHeight;
     if (end == std::wstring_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
   return size;
+}
+
+std::size_t pictureIndex(Control role) {
+  for (std::size_t i = 0; i < kMediaPictures.size(); ++i)
+    if (kMediaPictures[i].first == role) return i;
+  return 0;
 }
 
 }  // namespace
 
+void MainWindow::makeFonts(int dpi) {
+  dpi_ = dpi;
+  // The dialog font at 8 points, in the DPI's pixels.
+  const int height = -MulDiv(8, dpi, 72);
+  dialogFont_ = makeFont(height, FW_NORMAL);
+  boldFont_ = makeFont(height, FW_BOLD);
+  for (std::size_t i = 0; i < kMediaPictures.size(); ++i)
+    mediaIcons_[i] =
+        makeMediaIcon(kMediaPictures[i].second, scaled(kMediaIconSize), GetSysColor(COLOR_BTNTEXT));
+}
+
+HFONT MainWindow::controlFont(Control role) const {
+  return controlPlace(role).bold ? boldFont_.get() : dialogFont_.get();
+}
+
 void MainWindow::buildControls() {
-  const HINSTANCE instance = GetModuleHandleW(nullptr);
-  for (const ControlPlace& place : windowLayout()) {
-    const int index = static_cast<int>(place.control);
-    if (place.control == Control::EntryView) {
-      entryList_ = std::make_unique<EntryList>(window_, controlId(place.control));
-      controls_[index] = entryList_->handle();
-      continue;
-    }
-    const ControlKind kind = kindOf(place.control);
-    std::wstring text = captionOf(place.control);
-    if (place.control == Control::ExtensionEdit)
-      text = platform::wideFromUtf8(session_.extension());
-    controls_[index] = CreateWindowExW(
-        kind.extendedStyle, kind.className, text.c_str(),
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style, 0, 0, 0, 0, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(place.control))), instance, nullptr);
-  }
-  ShowWindow(control(Control::CancelButton), SW_HIDE);
+  for (const ControlPlace& place : windowLayout())
+    controls_[static_cast<int>(place.control)] = makeControl(place);
+  // Where the focus was as Cancel took it: Cancel reports that one.
+  SetWindowSubclass(control(Control::CancelButton), &MainWindow::cancelProcedure, 0,
+                    reinterpret_cast<DWORD_PTR>(this));
   buildToolTips();
   setTabOrder();
+}
+
+HWND MainWindow::makeControl(const ControlPlace& place) {
+  const Control role = place.control;
+  const int id = controlId(role);
+  switch (place.kind) {
+    case ControlKind::EntryList:
+      entryList_ = std::make_unique<EntryList>(
+          window_, id, dialogFont_.get(), dpi_,
+          EntryList::Hooks{[this] { session_.selectionChanged(); },
+                           [this] { session_.run(Command::Activate); },
+                           [this](Command command) { session_.run(command); }});
+      return entryList_->handle();
+    case ControlKind::ProgressBar:
+      progressBar_ = std::make_unique<ProgressBar>(window_, id, dialogFont_.get());
+      return progressBar_->handle();
+    default:
+      break;
+  }
+  const WindowClass made = classOf(place.kind);
+  const std::wstring text = platform::wideFromUtf8(
+      place.kind == ControlKind::TextBox ? session_.extension() : controlCaption(role));
+  // Shown as the window first is: the controls of a running command are not.
+  const DWORD visible = ControlStates{}.shown(role) ? WS_VISIBLE : 0;
+  HWND handle = CreateWindowExW(made.extendedStyle, made.name, text.c_str(),
+                                WS_CHILD | WS_CLIPSIBLINGS | visible | made.style, 0, 0, 0, 0,
+                                window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont(role)), FALSE);
+  if (place.kind == ControlKind::MediaButton)
+    SendMessageW(handle, BM_SETIMAGE, IMAGE_ICON,
+                 reinterpret_cast<LPARAM>(mediaIcons_[pictureIndex(role)].get()));
+  return handle;
 }
 
 void MainWindow::buildToolTips() {
@@ -135,51 +167,48 @@ void MainWindow::buildToolTips() {
                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
-  // A width limit lets a tip break its lines where its text does.
-  SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, 600);
-  for (const ControlPlace& place : windowLayout()) {
-    const std::string_view tip = controlToolTip(place.control);
-    if (tip.empty()) continue;
-    std::wstring text = platform::wideFromUtf8(tip);
-    for (std::size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 2))
-      text.insert(at, 1, L'\r');
+  SendMessageW(toolTips_, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
+  SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, scaled(kToolTipWidth));
+  const auto addTool = [this](Control role, wchar_t* text) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(control(place.control));
-    tool.lpszText = text.data();  // copied by the tool tip control
+    tool.uId = reinterpret_cast<UINT_PTR>(control(role));
+    tool.lpszText = text;  // copied by the tool tip control
     SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  };
+  for (const ControlPlace& place : windowLayout()) {
+    const std::string_view tip = controlToolTip(place.control);
+    if (tip.empty()) continue;
+    std::wstring text = tipText(tip);
+    addTool(place.control, text.data());
   }
+  // The status line's full text, asked for as the tip shows: while it is
+  // cut short.
+  addTool(Control::StatusLabel, LPSTR_TEXTCALLBACKW);
 }
 
 void MainWindow::setTabOrder() {
   // Tab follows the order of the controls among their siblings.
-  for (std::size_t i = 1; i < kTabOrder.size(); ++i)
-    SetWindowPos(control(kTabOrder[i]), control(kTabOrder[i - 1]), 0, 0, 0, 0,
+  const std::span<const Control> order = tabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i)
+    SetWindowPos(control(order[i]), control(order[i - 1]), 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-HFONT MainWindow::controlFont(Control role) const {
-  return role == Control::RipperModeBox ? boldFont_.get() : dialogFont_.get();
-}
-
-void MainWindow::applyDpi(int dpi) {
-  dpi_ = dpi;
-  // The dialog font at 8 points, in the DPI's pixels.
-  const int height = -MulDiv(8, dpi, 72);
-  dialogFont_ = makeFont(height, FW_NORMAL, L"MS Shell Dlg 2", DEFAULT_CHARSET);
-  boldFont_ = makeFont(height, FW_BOLD, L"MS Shell Dlg 2", DEFAULT_CHARSET);
-  for (std::size_t i = 0; i < kMediaButtons.size(); ++i) {
-    mediaIcons_[i] =
-        makeMediaIcon(kMediaButtons[i].picture, scaled(kMediaIconSize), GetSysColor(COLOR_BTNTEXT));
-    SendMessageW(control(kMediaButtons[i].control), BM_SETIMAGE, IMAGE_ICON,
-                 reinterpret_cast<LPARAM>(mediaIcons_[i].get()));
+void MainWindow::applyFonts() {
+  for (const ControlPlace& place : windowLayout()) {
+    HWND handle = control(place.control);
+    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont(place.control)), FALSE);
+    if (place.kind == ControlKind::MediaButton)
+      SendMessageW(handle, BM_SETIMAGE, IMAGE_ICON,
+                   reinterpret_cast<LPARAM>(mediaIcons_[pictureIndex(place.control)].get()));
   }
-  for (const ControlPlace& place : windowLayout())
-    SendMessageW(control(place.control), WM_SETFONT,
-                 reinterpret_cast<WPARAM>(controlFont(place.control)), FALSE);
-  entryList_->applyScale(dialogFont_.get(), dpi);
+  entryList_->applyScale(dialogFont_.get(), dpi_);
+  progressBar_->setFont(dialogFont_.get());
+  SendMessageW(toolTips_, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_.get()), FALSE);
+  SendMessageW(toolTips_, TTM_SETMAXTIPWIDTH, 0, scaled(kToolTipWidth));
   layOutControls();
   InvalidateRect(window_, nullptr, TRUE);
 }

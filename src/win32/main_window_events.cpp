@@ -1,13 +1,11 @@
-// What the window's controls and its own events start: each control's
-// command or request, the entry list's notifications and menu, drops and
-// closing.
+// What the controls and the window's own events start: each control
+// forwarded to the session by its kind, the tool tips' texts, drops,
+// activation and closing.
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <shellapi.h>
-
-#include <optional>
 
 #include "platform/windows_text.h"
 #include "win32/control_text.h"
@@ -17,123 +15,102 @@ namespace zandrop::win32 {
 
 namespace {
 
-// The command each button starts, where it starts one.
-std::optional<Command> commandOf(Control control) {
-  switch (control) {
-    case Control::SelectFileButton:
-      return Command::SelectFile;
-    case Control::OutputFolderButton:
-      return Command::ChooseOutputFolder;
-    case Control::ExtractAllButton:
-      return Command::ExtractAll;
-    case Control::ExtractSelectedButton:
-      return Command::ExtractSelected;
-    case Control::PlayButton:
-      return Command::Play;
-    case Control::RunFileButton:
-      return Command::RunFile;
-    default:
-      return std::nullopt;
-  }
+bool isButton(ControlKind kind) {
+  return kind == ControlKind::Button || kind == ControlKind::MediaButton;
+}
+
+// Whether the control's text is wider than the control.
+bool textCut(HWND control, HFONT font) {
+  const std::wstring text = windowText(control);
+  RECT room{};
+  GetClientRect(control, &room);
+  const WindowDc dc(control, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx > room.right - room.left;
 }
 
 }  // namespace
 
-void MainWindow::onCommand(int id, int code) {
-  if (id == kReplaceCommandId) return session_.run(Command::Replace);
-  const int index = id - controlId(Control::StatusLabel);
+std::optional<Control> MainWindow::roleOf(HWND handle) const {
+  if (handle == nullptr) return std::nullopt;
+  for (const ControlPlace& place : windowLayout()) {
+    HWND placed = control(place.control);
+    if (placed == handle || IsChild(placed, handle)) return place.control;
+  }
+  return std::nullopt;
+}
+
+void MainWindow::onCommand(int id, int code, HWND source) {
+  if (id == IDOK && source == nullptr) {
+    // Return, from the dialog manager: the focused button is pressed, as
+    // Space presses it.
+    const std::optional<Control> focused = roleOf(GetFocus());
+    if (focused && isButton(controlPlace(*focused).kind) && IsWindowEnabled(control(*focused)))
+      session_.press(*focused);
+    return;
+  }
+  const int index = id - kFirstControlId;
   if (index < 0 || index >= kControlCount) return;
   const auto role = static_cast<Control>(index);
-  if (role == Control::ExtensionEdit) {
-    // A running command reads the extension afresh for each entry.
-    if (code != EN_CHANGE) return;
-    return session_.setExtension(windowTextUtf8(control(role)));
-  }
-  if (code != BN_CLICKED) return;
-  // The requests act at once, also while a command runs.
-  switch (role) {
-    case Control::CancelButton:
-      return session_.requestCancel();
-    case Control::StopCurrentButton:
-      return session_.stopCurrent();
-    case Control::StopAllButton:
-      return session_.stopAll();
-    case Control::RipperModeBox:
-      return session_.setRipperMode(SendMessageW(control(role), BM_GETCHECK, 0, 0) == BST_CHECKED);
-    case Control::UnpackBox:
-      return session_.setUnpack(SendMessageW(control(role), BM_GETCHECK, 0, 0) == BST_CHECKED);
+  if (source != control(role)) return;
+  switch (controlPlace(role).kind) {
+    case ControlKind::Button:
+    case ControlKind::MediaButton:
+      if (code == BN_CLICKED) session_.press(role);
+      return;
+    case ControlKind::CheckBox:
+      if (code == BN_CLICKED)
+        session_.toggle(role, SendMessageW(source, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      return;
+    case ControlKind::TextBox:
+      if (code == EN_CHANGE) session_.edit(role, windowTextUtf8(source));
+      return;
     default:
-      if (const std::optional<Command> command = commandOf(role)) session_.run(*command);
+      return;
   }
 }
 
 LRESULT MainWindow::onNotify(const NMHDR& header) {
-  if (header.hwndFrom != entryList_->handle()) return 0;
-  switch (header.code) {
-    case LVN_ITEMCHANGED:
-      if (reinterpret_cast<const NMLISTVIEW&>(header).uChanged & LVIF_STATE) {
-        entryList_->selectionChanged();
-        session_.selectionChanged();
-      }
-      return 0;
-    case LVN_ODSTATECHANGED:
-      entryList_->selectionChanged();
-      session_.selectionChanged();
-      return 0;
-    case LVN_ITEMACTIVATE:  // Return or a double-click; ignored while a command runs
-      session_.run(Command::Activate);
-      return 0;
-    case LVN_GETDISPINFOW: {
-      // The texts of cells asked for by others than the drawing: the
-      // keyboard's search, accessibility, LVM_GETITEMTEXT.
-      auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
-      if ((info.item.mask & LVIF_TEXT) && info.item.pszText != nullptr &&
-          info.item.cchTextMax > 0) {
-        const std::wstring text =
-            entryList_->cellText(static_cast<std::size_t>(info.item.iItem), info.item.iSubItem);
-        lstrcpynW(info.item.pszText, text.c_str(), info.item.cchTextMax);
-      }
-      return 0;
-    }
-    default:
-      return 0;
+  if (entryList_ && header.hwndFrom == entryList_->handle()) return entryList_->notify(header);
+  if (header.hwndFrom == toolTips_ && header.code == TTN_GETDISPINFOW) {
+    // The status line's tip: its full text while it is cut short, else none.
+    HWND status = control(Control::StatusLabel);
+    if (header.idFrom != reinterpret_cast<UINT_PTR>(status)) return 0;
+    statusTip_ = textCut(status, controlFont(Control::StatusLabel)) ? windowText(status) : L"";
+    auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+    info.lpszText = statusTip_.data();
   }
-}
-
-void MainWindow::onContextMenu(HWND source, LPARAM where) {
-  if (source != entryList_->handle()) return;
-  POINT at{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
-  if (where == -1) {
-    // The menu key or Shift+F10: the menu opens at the focused row.
-    RECT row{};
-    const int focused = entryList_->focusedRow();
-    if (focused < 0 || !ListView_GetItemRect(source, focused, &row, LVIR_LABEL))
-      row = RECT{0, 0, 0, 0};
-    at = {row.left, row.bottom};
-    ClientToScreen(source, &at);
-  }
-  HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING | (replaceEnabled_ ? 0 : MF_GRAYED), kReplaceCommandId,
-              L"Replace with file\u2026");
-  // The menu closes before its command runs: the command does not run inside
-  // the menu's own message loop.
-  const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
-                                      at.y, window_, nullptr);
-  DestroyMenu(menu);
-  if (chosen == kReplaceCommandId) session_.run(Command::Replace);
+  return 0;
 }
 
 void MainWindow::onDrop(HDROP drop) {
-  // The first of the dropped files; the session refuses it while a command runs.
-  std::wstring path;
-  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-  if (length > 0) {
-    path.resize(length + 1);
-    DragQueryFileW(drop, 0, path.data(), length + 1);
-    path.resize(length);
+  // Every dropped file: the session opens the first and names the others,
+  // and refuses them while a command runs.
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+    if (!path.empty()) paths.push_back(platform::utf8FromWide(path));
   }
   DragFinish(drop);
-  if (!path.empty()) session_.openFromOutside(platform::utf8FromWide(path));
+  session_.openFromOutside(paths);
+}
+
+bool MainWindow::onActivate(bool active, bool minimized) {
+  // The focus is kept on the control that had it while the window was left,
+  // as in a dialog; the system would give it to the window itself.
+  if (!active) {
+    if (roleOf(GetFocus())) focusWhenLeft_ = GetFocus();
+    return true;
+  }
+  if (minimized || focusWhenLeft_ == nullptr || !IsWindowEnabled(focusWhenLeft_) ||
+      !IsWindowVisible(focusWhenLeft_))
+    return false;
+  SetFocus(focusWhenLeft_);
+  return true;
 }
 
 void MainWindow::onClose() {
@@ -144,13 +121,15 @@ void MainWindow::onClose() {
   DestroyWindow(window_);
 }
 
-void MainWindow::restoreFocus() {
-  // Back where the user had it before the command, else on the list.
-  HWND target = focusBeforeCommand_;
-  if (target == nullptr || target == control(Control::CancelButton) || !IsWindowVisible(target) ||
-      !IsWindowEnabled(target))
-    target = entryList_->handle();
-  SetFocus(target);
+LRESULT CALLBACK MainWindow::cancelProcedure(HWND button, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+  auto& self = *reinterpret_cast<MainWindow*>(data);
+  if (message == WM_SETFOCUS) {
+    self.focusBeforeCancel_ = reinterpret_cast<HWND>(wParam);
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(button, &MainWindow::cancelProcedure, 0);
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
 }
 
 }  // namespace zandrop::win32

@@ -12,9 +12,6 @@ namespace zandrop::win32 {
 
 namespace {
 
-// Where the window's frame opens the first time, in logical pixels.
-constexpr POINT kFirstPlace{209, 146};
-
 ScreenRect screenRect(const RECT& rect) {
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
@@ -32,7 +29,11 @@ void MainWindow::restorePlace(int showCommand) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     placement.rcNormalPosition = remembered->normal;
-    placement.showCmd = remembered->maximized ? SW_SHOWMAXIMIZED : showCommand;
+    // Started minimized, a window that was maximized comes back maximized.
+    const bool minimized = showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE ||
+                           showCommand == SW_SHOWMINNOACTIVE;
+    placement.showCmd = remembered->maximized && !minimized ? SW_SHOWMAXIMIZED : showCommand;
+    if (remembered->maximized) placement.flags = WPF_RESTORETOMAXIMIZED;
     SetWindowPlacement(window_, &placement);
   } else {
     const SIZE frame =
@@ -48,7 +49,11 @@ void MainWindow::rememberPlace() const {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   if (!GetWindowPlacement(window_, &placement)) return;
-  rememberWindowPlace({placement.rcNormalPosition, placement.showCmd == SW_SHOWMAXIMIZED});
+  // A window minimized from maximized is remembered maximized.
+  const bool maximized =
+      placement.showCmd == SW_SHOWMAXIMIZED ||
+      (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0);
+  rememberWindowPlace({placement.rcNormalPosition, maximized});
 }
 
 void MainWindow::keepOnScreen() {

@@ -1,16 +1,14 @@
-// What the session asks of the Win32 window: showing its state, asking the
-// user, staying responsive, and the desktop's services.
+// What the session asks the Win32 window to draw, and how the window stays
+// responsive while a command runs.
 
 #include <windows.h>
 
-#include <shlobj.h>
+#include <shellapi.h>
 
-#include "platform/path.h"
 #include "platform/windows_text.h"
+#include "session/window_controls.h"
 #include "win32/control_text.h"
-#include "win32/desktop.h"
 #include "win32/main_window.h"
-#include "win32/registry_settings.h"
 
 namespace zandrop::win32 {
 
@@ -19,7 +17,15 @@ namespace {
 // The timer that ends a wait for input.
 constexpr UINT_PTR kWaitTimer = 1;
 
+void setChecked(HWND box, bool checked) {
+  SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 }  // namespace
+
+void MainWindow::showCaption(const std::string& caption) {
+  SetWindowTextW(window_, platform::wideFromUtf8(caption).c_str());
+}
 
 void MainWindow::showArchivePath(const std::string& path) {
   setWindowText(control(Control::ArchivePathEdit), path);
@@ -30,13 +36,10 @@ void MainWindow::showOutputFolder(const std::string& folder) {
 }
 
 void MainWindow::showRipperMode(bool ripperMode) {
-  SendMessageW(control(Control::RipperModeBox), BM_SETCHECK,
-               ripperMode ? BST_CHECKED : BST_UNCHECKED, 0);
+  setChecked(control(Control::RipperModeBox), ripperMode);
 }
 
-void MainWindow::showUnpack(bool unpack) {
-  SendMessageW(control(Control::UnpackBox), BM_SETCHECK, unpack ? BST_CHECKED : BST_UNCHECKED, 0);
-}
+void MainWindow::showUnpack(bool unpack) { setChecked(control(Control::UnpackBox), unpack); }
 
 void MainWindow::showStatus(const std::string& text) {
   setWindowText(control(Control::StatusLabel), text);
@@ -46,40 +49,29 @@ void MainWindow::showEntryCount(std::size_t count) {
   setWindowText(control(Control::EntryCountLabel), std::to_string(count));
 }
 
-void MainWindow::showCancel(bool shown) {
-  ShowWindow(control(Control::CancelButton), shown ? SW_SHOWNA : SW_HIDE);
+void MainWindow::showProgress(const RunProgress& progress, const std::string& text) {
+  progressBar_->show(progress, text);
+  taskbar_.show(window_, progress.done, progress.total);
 }
 
 void MainWindow::showControlStates(const ControlStates& states) {
-  // The focus is noted before the buttons go off, and given back once they
-  // are on again.
-  if (states.busy && !shownBusy_) focusBeforeCommand_ = GetFocus();
-  const std::pair<Control, bool> enabled[] = {
-      {Control::SelectFileButton, states.selectFile},
-      {Control::OutputFolderButton, states.chooseOutputFolder},
-      {Control::ExtractAllButton, states.extractAll},
-      {Control::ExtractSelectedButton, states.extractSelected},
-      {Control::PlayButton, states.play},
-      {Control::RunFileButton, states.runFile}};
-  for (const auto& [role, on] : enabled) EnableWindow(control(role), on ? TRUE : FALSE);
-  replaceEnabled_ = states.replace;
-  // A disabled control would keep the keyboard's focus and ignore every key.
-  HWND focus = GetFocus();
-  if (focus != nullptr && GetParent(focus) == window_ && !IsWindowEnabled(focus))
-    SetFocus(entryList_->handle());
-  const bool commandEnded = shownBusy_ && !states.busy;
-  shownBusy_ = states.busy;
-  if (commandEnded) restoreFocus();
+  for (const ControlPlace& place : windowLayout()) {
+    HWND handle = control(place.control);
+    EnableWindow(handle, states.enabled(place.control) ? TRUE : FALSE);
+    const bool shown = states.shown(place.control);
+    if (((GetWindowLongPtrW(handle, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+      ShowWindow(handle, shown ? SW_SHOWNA : SW_HIDE);
+  }
+  for (const MenuItem& item : entryMenu())
+    entryList_->enableMenuItem(item.command, item.command == Command::Replace && states.replace);
+  if (!states.progress) taskbar_.hide(window_);
+  // Explorer shows a drop as refused while a command runs.
+  DragAcceptFiles(window_, session_.acceptsDrop() ? TRUE : FALSE);
 }
 
 void MainWindow::resetRows() { entryList_->clear(); }
 
 void MainWindow::appendRows(std::span<const ListedEntry> rows) { entryList_->append(rows); }
-
-void MainWindow::showArchiveChooserAt(const std::string& folder, const std::string& file) {
-  chooserFolder_ = folder;
-  chooserFile_ = file;
-}
 
 bool MainWindow::rowSelected(std::size_t row) const { return entryList_->rowSelected(row); }
 
@@ -87,18 +79,16 @@ std::size_t MainWindow::selectedRowCount() const { return entryList_->selectedCo
 
 void MainWindow::selectOnlyRow(std::size_t row) { entryList_->selectOnly(row); }
 
-std::optional<std::string> MainWindow::chooseArchive() {
-  return dialogs_.chooseArchive(window_, chooserFolder_, chooserFile_);
+std::optional<Control> MainWindow::focusedControl() const {
+  HWND focused = GetFocus();
+  // A click gives Cancel the focus: it reports the control that had it before.
+  if (focused != nullptr && focused == control(Control::CancelButton) &&
+      focusBeforeCancel_ != nullptr)
+    focused = focusBeforeCancel_;
+  return roleOf(focused);
 }
 
-std::optional<std::string> MainWindow::chooseOutputFolder(const std::string& current) {
-  return dialogs_.chooseOutputFolder(window_, current);
-}
-
-std::optional<std::string> MainWindow::chooseReplacement(bool ripperMode,
-                                                         const std::string& startFolder) {
-  return dialogs_.chooseReplacement(window_, ripperMode, startFolder);
-}
+void MainWindow::focusControl(Control role) { SetFocus(control(role)); }
 
 void MainWindow::showError(const std::string& text) { dialogs_.showError(window_, title_, text); }
 
@@ -147,39 +137,6 @@ void MainWindow::endWait() {
 void MainWindow::closeWindow() {
   // After the command's own message handling has unwound.
   if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
-}
-
-bool MainWindow::openWithAssociatedProgram(const std::string& path) {
-  return win32::openWithAssociatedProgram(path);
-}
-
-SoundStart MainWindow::startSound(const std::string& path) { return win32::startSound(path); }
-
-bool MainWindow::soundPlaying() { return win32::soundPlaying(); }
-
-void MainWindow::stopSound() { win32::stopSound(); }
-
-std::string MainWindow::rememberedFolder(RememberedFolder which) {
-  return win32::rememberedFolder(which);
-}
-
-void MainWindow::rememberFolder(RememberedFolder which, const std::string& folder) {
-  win32::rememberFolder(which, folder);
-}
-
-bool MainWindow::rememberedUnpack() { return win32::rememberedUnpack(); }
-
-void MainWindow::rememberUnpack(bool unpack) { win32::rememberUnpack(unpack); }
-
-std::string MainWindow::programFolder() { return platform::folderOfPath(runningProgramPath()); }
-
-std::string MainWindow::homeFolder() {
-  PWSTR profile = nullptr;
-  std::string folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile)))
-    folder = platform::utf8FromWide(profile);
-  CoTaskMemFree(profile);
-  return folder;
 }
 
 }  // namespace zandrop::win32

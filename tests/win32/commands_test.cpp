@@ -16,6 +16,7 @@
 
 #include "platform/path.h"
 #include "platform/windows_text.h"
+#include "session/window_texts.h"
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 #include "win32/desktop.h"
@@ -69,6 +70,7 @@ TEST(Win32CommandsTest, SelectFileListsTheEntriesAndExtractAllWritesThem) {
   rig.open(archive.path);
   ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
   EXPECT_EQ(rig.text(Control::ArchivePathEdit), archive.path);
+  EXPECT_EQ(rig.caption(), windowCaption(archive.path));
   ASSERT_EQ(rig.rowCount(), 4);
   EXPECT_EQ(rig.cell(0, 0), L"1");
   EXPECT_EQ(rig.cell(2, 0), L"3");
@@ -77,7 +79,7 @@ TEST(Win32CommandsTest, SelectFileListsTheEntriesAndExtractAllWritesThem) {
   EXPECT_EQ(rig.cell(3, 2), std::to_wstring(archive.wavs[3].size()));
   EXPECT_EQ(rig.text(Control::EntryCountLabel), "4");
   EXPECT_EQ(rig.text(Control::StatusLabel), "Done...");
-  EXPECT_EQ(SendMessageW(rig.control(Control::RipperModeBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_FALSE(rig.checked(Control::RipperModeBox));
   EXPECT_TRUE(rig.enabled(Control::ExtractAllButton));
   EXPECT_FALSE(rig.enabled(Control::ExtractSelectedButton));
   EXPECT_FALSE(rig.visible(Control::CancelButton));
@@ -125,14 +127,33 @@ TEST(Win32CommandsTest, RowCommandsFollowTheSelectionAndWriteTheSelectedRows) {
   EXPECT_FALSE(fs::exists(fs::path(out) / "SPEECH.VOX_1.wav"));
 }
 
-TEST(Win32CommandsTest, ADropLoadsTheFirstFileButNotWhileACommandRuns) {
+// The status line's tool tip as the tool tip control asks the window for it.
+std::string statusTip(WindowRig& rig) {
+  NMTTDISPINFOW info{};
+  info.hdr.hwndFrom = rig.window().toolTips();
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(rig.control(Control::StatusLabel));
+  info.hdr.code = TTN_GETDISPINFOW;
+  info.uFlags = TTF_IDISHWND;
+  SendMessageW(rig.window().handle(), WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+  return info.lpszText == nullptr ? std::string() : platform::utf8FromWide(info.lpszText);
+}
+
+// Every dropped file reaches the session: it opens the first and names the
+// others, and refuses a drop while a command runs.
+TEST(Win32CommandsTest, ADropOpensTheFirstFileAndNamesTheOthersButNotWhileACommandRuns) {
   VoiceArchive first;
   VoiceArchive second;
+  const std::string third =
+      second.dir.write("MUSIC.HQR", ArchiveBuilder().entry("x").stop().build());
   WindowRig rig;
-  rig.drop({first.path, second.path});
+  rig.drop({first.path, second.path, third});
   rig.pump();
   EXPECT_EQ(rig.text(Control::ArchivePathEdit), first.path);
   EXPECT_EQ(rig.rowCount(), 4);
+  EXPECT_EQ(rig.text(Control::StatusLabel),
+            "One archive at a time: SPEECH.VOX, MUSIC.HQR were not opened");
+  // Cut short in the status line, it shows whole in its tool tip.
+  EXPECT_EQ(statusTip(rig), rig.text(Control::StatusLabel));
 
   // Dropped while Select output path is open: refused.
   rig.dialogs().whileOpen = [&] {
@@ -143,19 +164,33 @@ TEST(Win32CommandsTest, ADropLoadsTheFirstFileButNotWhileACommandRuns) {
   rig.dialogs().whileOpen = nullptr;
   rig.pump();
   EXPECT_EQ(rig.text(Control::ArchivePathEdit), first.path);
+
+  rig.drop({second.path});
+  rig.pump();
+  EXPECT_EQ(rig.text(Control::ArchivePathEdit), second.path);
+  EXPECT_EQ(rig.text(Control::StatusLabel), "Done...");
+  EXPECT_EQ(statusTip(rig), "");
 }
 
-TEST(Win32CommandsTest, TheEntryMenuReplacesTheSelectedEntry) {
+// The menu is the session's, its item on only for one selected row, and its
+// command comes as the menu's own message after a person's keys.
+TEST(Win32CommandsTest, TheEntryMenuReplacesTheOneSelectedEntry) {
   VoiceArchive archive;
   WindowRig rig;
   rig.open(archive.path);
-  rig.selectRows({1});
   const std::string take = makeWav(std::vector<std::int16_t>(300, 5));
   rig.dialogs().replacements.push_back(archive.dir.write("take.wav", take));
-  SendMessageW(rig.window().handle(), WM_COMMAND, win32::MainWindow::kReplaceCommandId, 0);
-  rig.pump();
+
+  rig.selectRows({1, 2});
+  rig.chooseMenuItem(0);
+  EXPECT_TRUE(rig.dialogs().asked.size() == 1) << "the item is off for two rows";
+
+  rig.selectRows({1});
+  rig.chooseMenuItem(0);
   ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
-  EXPECT_FALSE(rig.dialogs().lastReplacementRipperMode);
+  ASSERT_EQ(rig.dialogs().asked.size(), 2u);
+  EXPECT_EQ(rig.dialogs().asked.back().chooser, FileChooser::VoiceReplacement);
+  EXPECT_EQ(rig.dialogs().asked.back().folder, platform::folderOfPath(archive.path));
   // The list was read again from the new archive.
   EXPECT_EQ(rig.cell(1, 2), std::to_wstring(take.size()));
   EXPECT_EQ(rig.cell(2, 2), std::to_wstring(archive.wavs[2].size()));
@@ -179,11 +214,11 @@ TEST(Win32CommandsTest, UnpackWritesOriginalBytesAndIsKeptForTheNextStart) {
   const std::string out = archive.outputFolder();
   {
     WindowRig rig;
-    EXPECT_EQ(SendMessageW(rig.control(Control::UnpackBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(rig.checked(Control::UnpackBox));
     rig.open(path);
     rig.chooseOutputFolder(out);
     rig.click(Control::UnpackBox);
-    EXPECT_EQ(SendMessageW(rig.control(Control::UnpackBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(rig.checked(Control::UnpackBox));
     rig.click(Control::ExtractAllButton);
     ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
     for (std::size_t i = 0; i < archive.wavs.size() - 1; ++i)
@@ -200,7 +235,7 @@ TEST(Win32CommandsTest, UnpackWritesOriginalBytesAndIsKeptForTheNextStart) {
     rig.click(Control::UnpackBox);
   }
   WindowRig again(WindowRig::Settings::Kept);
-  EXPECT_EQ(SendMessageW(again.control(Control::UnpackBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(again.checked(Control::UnpackBox));
 }
 
 TEST(Win32CommandsTest, ClosingDuringACommandClosesWhenItHasEnded) {
@@ -254,7 +289,7 @@ TEST(Win32CommandsTest, RunFileOpensTheEntryWithItsProgramAndWaitsForStopCurrent
   const AssociatedType type(L".zdtest");
   WindowRig rig;
   rig.open(path);
-  ASSERT_EQ(SendMessageW(rig.control(Control::RipperModeBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ASSERT_TRUE(rig.checked(Control::RipperModeBox));
   SetWindowTextW(rig.control(Control::ExtensionEdit), L".zdtest");
   const fs::path out = dir.path() / "out";
   fs::create_directories(out);
@@ -269,8 +304,9 @@ TEST(Win32CommandsTest, RunFileOpensTheEntryWithItsProgramAndWaitsForStopCurrent
   bool sawOpened = false;
   bool busyWhileWaiting = false;
   bool selectFileOnWhileWaiting = true;
-  static std::function<void()> onTimer;
-  onTimer = [&] {
+  bool clicked = false;
+  const Ticker ticker([&] {
+    if (clicked) return;
     if (fs::exists(opened)) {
       sawOpened = true;
       busyWhileWaiting = rig.window().session().busy();
@@ -278,14 +314,10 @@ TEST(Win32CommandsTest, RunFileOpensTheEntryWithItsProgramAndWaitsForStopCurrent
     } else if (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
       return;
     }
-    onTimer = nullptr;
+    clicked = true;
     PostMessageW(rig.control(Control::StopCurrentButton), BM_CLICK, 0, 0);
-  };
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-    if (onTimer) onTimer();
   });
   rig.click(Control::RunFileButton);
-  KillTimer(nullptr, timer);
   EXPECT_TRUE(sawOpened) << "the program never opened the file";
   EXPECT_TRUE(busyWhileWaiting) << "Run 1 file waits for Stop current";
   EXPECT_FALSE(selectFileOnWhileWaiting);

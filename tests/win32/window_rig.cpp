@@ -12,28 +12,34 @@
 
 namespace zandrop::test {
 
-std::optional<std::string> ScriptedDialogs::next(std::deque<std::optional<std::string>>& answers) {
+namespace {
+
+std::function<void()>& currentTick() {
+  static std::function<void()> tick;
+  return tick;
+}
+
+// A key's lParam as the keyboard sends it: a repeat count of one and its
+// scan code.
+LPARAM keyData(WPARAM virtualKey, bool up) {
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(virtualKey), 0)) << 16;
+  return 1 | scan | (up ? (LPARAM{3} << 30) : 0);
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptedDialogs::choose(HWND, FileChooser chooser,
+                                                   const std::string& folder,
+                                                   const std::string& file) {
+  asked.push_back({chooser, folder, file});
   if (whileOpen) whileOpen();
+  auto& answers = chooser == FileChooser::Archive        ? archives
+                  : chooser == FileChooser::OutputFolder ? folders
+                                                         : replacements;
   if (answers.empty()) return std::nullopt;
   std::optional<std::string> answer = answers.front();
   answers.pop_front();
   return answer;
-}
-
-std::optional<std::string> ScriptedDialogs::chooseArchive(HWND, const std::string& folder,
-                                                          const std::string&) {
-  archiveChooserFolder = folder;
-  return next(archives);
-}
-
-std::optional<std::string> ScriptedDialogs::chooseOutputFolder(HWND, const std::string&) {
-  return next(folders);
-}
-
-std::optional<std::string> ScriptedDialogs::chooseReplacement(HWND, bool ripperMode,
-                                                              const std::string&) {
-  lastReplacementRipperMode = ripperMode;
-  return next(replacements);
 }
 
 void ScriptedDialogs::showError(HWND, const std::string& title, const std::string& text) {
@@ -41,11 +47,23 @@ void ScriptedDialogs::showError(HWND, const std::string& title, const std::strin
   errors.push_back(text);
 }
 
-WindowRig::WindowRig(Settings settings) {
+Ticker::Ticker(std::function<void()> tick) {
+  currentTick() = std::move(tick);
+  timer_ = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (currentTick()) currentTick()();
+  });
+}
+
+Ticker::~Ticker() {
+  KillTimer(nullptr, timer_);
+  currentTick() = nullptr;
+}
+
+WindowRig::WindowRig(Settings settings, int showCommand) {
   if (settings == Settings::Cleared) RegDeleteTreeW(HKEY_CURRENT_USER, win32::kSettingsKey);
   window_ = std::make_unique<win32::MainWindow>(dialogs_);
   window_->onDestroyed([this] { destroyed_ = true; });
-  window_->show(SW_SHOWNORMAL);
+  window_->show(showCommand);
   pump();
 }
 
@@ -56,12 +74,23 @@ WindowRig::~WindowRig() {
 
 std::string WindowRig::text(Control role) const { return win32::windowTextUtf8(control(role)); }
 
+std::string WindowRig::caption() const { return win32::windowTextUtf8(window_->handle()); }
+
+bool WindowRig::checked(Control role) const {
+  return SendMessageW(control(role), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::optional<Control> WindowRig::focused() const {
+  HWND focus = GetFocus();
+  for (const ControlPlace& place : windowLayout())
+    if (control(place.control) == focus) return place.control;
+  return std::nullopt;
+}
+
 void WindowRig::click(Control role) {
   SendMessageW(control(role), BM_CLICK, 0, 0);
   pump();
 }
-
-void WindowRig::postClick(Control role) { PostMessageW(control(role), BM_CLICK, 0, 0); }
 
 void WindowRig::pump() {
   MSG message;
@@ -99,13 +128,16 @@ void WindowRig::selectRows(const std::vector<int>& rows) {
   HWND list = control(Control::EntryView);
   // As clicks do: the rows are selected, and the last one has the focus.
   ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  for (int row : rows) {
+  for (int row : rows)
     ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  }
   pump();
 }
 
 int WindowRig::rowCount() const { return ListView_GetItemCount(control(Control::EntryView)); }
+
+int WindowRig::selectedCount() const {
+  return static_cast<int>(ListView_GetSelectedCount(control(Control::EntryView)));
+}
 
 std::wstring WindowRig::cell(int row, int column) const {
   wchar_t text[64] = {};
@@ -128,6 +160,51 @@ void WindowRig::drop(const std::vector<std::string>& paths) {
   GlobalUnlock(memory);
   // The window takes the drop and frees it.
   PostMessageW(window_->handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+void WindowRig::key(HWND target, WPARAM virtualKey, Ctrl ctrl) {
+  // Posted keys leave the keyboard's state as it is: Ctrl is set there.
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  const BYTE before = keys[VK_CONTROL];
+  keys[VK_CONTROL] = ctrl == Ctrl::Down ? 0x80 : 0;
+  SetKeyboardState(keys);
+  PostMessageW(target, WM_KEYDOWN, virtualKey, keyData(virtualKey, false));
+  PostMessageW(target, WM_KEYUP, virtualKey, keyData(virtualKey, true));
+  pump();
+  keys[VK_CONTROL] = before;
+  SetKeyboardState(keys);
+}
+
+void WindowRig::chooseMenuItem(int index) {
+  HWND list = control(Control::EntryView);
+  // Waiting in the queue, the keys are read by the menu's own loop once the
+  // menu is open.
+  for (int i = 0; i <= index; ++i) PostMessageW(list, WM_KEYDOWN, VK_DOWN, keyData(VK_DOWN, false));
+  PostMessageW(list, WM_KEYDOWN, VK_RETURN, keyData(VK_RETURN, false));
+  SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+  pump();
+}
+
+void WindowRig::moveToDpi(int dpi) {
+  RECT frame{};
+  GetWindowRect(window_->handle(), &frame);
+  const int now = window_->dpi();
+  RECT suggested{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, dpi, now),
+                 frame.top + MulDiv(frame.bottom - frame.top, dpi, now)};
+  SendMessageW(window_->handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+               reinterpret_cast<LPARAM>(&suggested));
+  pump();
+}
+
+void WindowRig::resizeClient(int width, int height) {
+  HWND window = window_->handle();
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                           static_cast<UINT>(window_->dpi()));
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::optional<std::string> registryText(const wchar_t* key, const wchar_t* value) {

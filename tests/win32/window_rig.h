@@ -17,30 +17,40 @@
 
 namespace zandrop::test {
 
-// Answers each dialog with the next answer queued for it (nothing: the
-// user cancels) and keeps the error boxes' texts. A hook runs while a
-// dialog is open, that is while its command runs.
+// Answers each chooser with the next answer queued for it (nothing: the
+// user cancels) and keeps what it was asked and the error boxes' texts. A
+// hook runs while a dialog is open, that is while its command runs.
 class ScriptedDialogs : public win32::WindowDialogs {
  public:
-  std::deque<std::optional<std::string>> archives;
-  std::deque<std::optional<std::string>> folders;
-  std::deque<std::optional<std::string>> replacements;
+  std::deque<std::optional<std::string>> archives;      // Select file
+  std::deque<std::optional<std::string>> folders;       // Select output path
+  std::deque<std::optional<std::string>> replacements;  // Replace with file, either mode
+  struct Asked {
+    FileChooser chooser;
+    std::string folder;
+    std::string file;
+  };
+  std::vector<Asked> asked;
   std::vector<std::string> errors;
   std::vector<std::string> errorTitles;
   std::function<void()> whileOpen;
-  bool lastReplacementRipperMode = false;
 
-  std::optional<std::string> chooseArchive(HWND, const std::string& folder,
-                                           const std::string& file) override;
-  std::optional<std::string> chooseOutputFolder(HWND, const std::string& current) override;
-  std::optional<std::string> chooseReplacement(HWND, bool ripperMode,
-                                               const std::string& startFolder) override;
-  void showError(HWND, const std::string& title, const std::string& text) override;
+  std::optional<std::string> choose(HWND owner, FileChooser chooser, const std::string& folder,
+                                    const std::string& file) override;
+  void showError(HWND owner, const std::string& title, const std::string& text) override;
+};
 
-  std::string archiveChooserFolder;  // where the last archive chooser opened
+// Calls tick every few milliseconds wherever the thread handles messages,
+// also inside a running command's own loops, for as long as it lives.
+class Ticker {
+ public:
+  explicit Ticker(std::function<void()> tick);
+  ~Ticker();
+  Ticker(const Ticker&) = delete;
+  Ticker& operator=(const Ticker&) = delete;
 
  private:
-  std::optional<std::string> next(std::deque<std::optional<std::string>>& answers);
+  UINT_PTR timer_;
 };
 
 class WindowRig {
@@ -48,7 +58,7 @@ class WindowRig {
   // Clears the remembered folders and place (unless told to keep them, for a
   // test of a second start), then makes and shows the window.
   enum class Settings { Cleared, Kept };
-  explicit WindowRig(Settings settings = Settings::Cleared);
+  explicit WindowRig(Settings settings = Settings::Cleared, int showCommand = SW_SHOWNORMAL);
   ~WindowRig();
 
   win32::MainWindow& window() { return *window_; }
@@ -57,13 +67,14 @@ class WindowRig {
 
   HWND control(Control role) const { return window_->control(role); }
   std::string text(Control role) const;
+  std::string caption() const;
   bool enabled(Control role) const { return IsWindowEnabled(control(role)) != FALSE; }
   bool visible(Control role) const { return IsWindowVisible(control(role)) != FALSE; }
+  bool checked(Control role) const;
+  std::optional<Control> focused() const;
 
   // A click as the mouse makes it; a command it starts has run when it returns.
   void click(Control role);
-  // The click posted, for a command that waits: it runs in the next pump.
-  void postClick(Control role);
   // Handles the messages waiting, until none is left.
   void pump();
   // Handles messages until done() holds or the time is up; false then.
@@ -75,9 +86,20 @@ class WindowRig {
   void chooseOutputFolder(const std::string& folder);
   void selectRows(const std::vector<int>& rows);
   int rowCount() const;
+  int selectedCount() const;
   std::wstring cell(int row, int column) const;
   // A drop of files from Explorer, built in memory as the shell builds it.
   void drop(const std::vector<std::string>& paths);
+  // A key pressed on a control, Ctrl held down when asked.
+  enum class Ctrl { Up, Down };
+  void key(HWND target, WPARAM virtualKey, Ctrl ctrl = Ctrl::Up);
+  // The entry list's menu opened with the menu key, its item at index
+  // chosen with the arrow keys and Return, as a person does.
+  void chooseMenuItem(int index);
+  // The window moved to a monitor of the given DPI.
+  void moveToDpi(int dpi);
+  // The window's client area made this large, in physical pixels.
+  void resizeClient(int width, int height);
 
  private:
   ScriptedDialogs dialogs_;

@@ -1,5 +1,6 @@
-// The Win32 window as a person first meets it: its controls, texts, places
-// at any size and DPI, and what is on and off.
+// The Win32 window as a person first meets it: built from the session's
+// tables, forwarding each control, its places at any size and DPI, and its
+// texts fitting their controls.
 
 #include <windows.h>
 
@@ -10,6 +11,8 @@
 
 #include "platform/path.h"
 #include "platform/windows_text.h"
+#include "session/entry_columns.h"
+#include "session/window_controls.h"
 #include "session/window_layout.h"
 #include "session/window_texts.h"
 #include "win32/desktop.h"
@@ -26,15 +29,13 @@ RECT clientRectOf(HWND control) {
   return rect;
 }
 
-// Resizes the window so that its client area has the given size.
-void resizeClient(HWND window, int width, int height) {
-  RECT frame{0, 0, width, height};
-  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
-                           GetDpiForWindow(window));
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+std::wstring classOf(HWND control) {
+  wchar_t name[64] = {};
+  GetClassNameW(control, name, 64);
+  return name;
 }
+
+LONG styleOf(HWND control) { return static_cast<LONG>(GetWindowLongPtrW(control, GWL_STYLE)); }
 
 // Every control lies where the shared layout puts it for the client size.
 void expectControlsPlaced(WindowRig& rig, ScreenSize logical) {
@@ -51,63 +52,149 @@ void expectControlsPlaced(WindowRig& rig, ScreenSize logical) {
   }
 }
 
-TEST(Win32WindowTest, OpensWithTheTextsToolTipsAndStatesOfTheLinuxWindow) {
-  WindowRig rig;
-  wchar_t title[64] = {};
-  GetWindowTextW(rig.window().handle(), title, 64);
-  EXPECT_EQ(platform::utf8FromWide(title), "Zandrop " ZANDROP_VERSION);
-
-  for (const ControlPlace& place : windowLayout()) {
-    SCOPED_TRACE(place.name);
-    const std::string_view caption = controlCaption(place.control);
-    if (!caption.empty()) {
-      EXPECT_EQ(rig.text(place.control), caption);
-    }
-  }
-  EXPECT_EQ(rig.text(Control::ExtensionEdit), ".___");
-  EXPECT_EQ(rig.text(Control::ArchivePathEdit), "");
-  // The program's folder, which the test can write to.
-  EXPECT_EQ(rig.text(Control::OutputFolderEdit),
-            platform::folderOfPath(win32::runningProgramPath()));
-  EXPECT_EQ(rig.text(Control::OutputFolderEdit).back(), '\\');
-  EXPECT_FALSE(rig.visible(Control::CancelButton));
-
-  // Without an archive only the choosers and the requests are on.
-  const struct {
-    Control control;
-    bool enabled;
-  } states[] = {{Control::SelectFileButton, true},  {Control::OutputFolderButton, true},
-                {Control::ExtractAllButton, false}, {Control::ExtractSelectedButton, false},
-                {Control::PlayButton, false},       {Control::RunFileButton, false},
-                {Control::StopCurrentButton, true}, {Control::StopAllButton, true},
-                {Control::RipperModeBox, true},     {Control::UnpackBox, true},
-                {Control::ExtensionEdit, true},     {Control::ArchivePathEdit, false},
-                {Control::OutputFolderEdit, false}};
-  for (const auto& state : states)
-    EXPECT_EQ(rig.enabled(state.control), state.enabled) << controlPlace(state.control).name;
-
-  // The tool tips of the sound buttons and the two boxes, the mode box's of
-  // two lines.
-  HWND tips = rig.window().toolTips();
-  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 5);
-  for (Control role : {Control::PlayButton, Control::StopCurrentButton, Control::StopAllButton,
-                       Control::RipperModeBox, Control::UnpackBox}) {
-    wchar_t text[200] = {};
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = rig.window().handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(rig.control(role));
-    tool.lpszText = text;
-    SendMessageW(tips, TTM_GETTEXTW, 200, reinterpret_cast<LPARAM>(&tool));
-    std::string expected(controlToolTip(role));
-    for (std::size_t at = expected.find('\n'); at != std::string::npos;
-         at = expected.find('\n', at + 2))
-      expected.insert(at, 1, '\r');
-    EXPECT_EQ(platform::utf8FromWide(text), expected);
-  }
+// A tool tip's text as it shows, with its lines broken at "\n".
+std::string toolTipText(WindowRig& rig, HWND tool) {
+  wchar_t text[400] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = rig.window().handle();
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = text;
+  SendMessageW(rig.window().toolTips(), TTM_GETTEXTW, 400, reinterpret_cast<LPARAM>(&info));
+  std::string shown = platform::utf8FromWide(text);
+  std::erase(shown, '\r');
+  return shown;
 }
 
-TEST(Win32WindowTest, GrowsAsTheLinuxWindowDoesAndNotBelowItsSmallestSize) {
+TEST(Win32WindowTest, BuildsItselfFromTheSessionsTables) {
+  WindowRig rig;
+  EXPECT_EQ(rig.caption(), windowCaption({}));
+
+  // Each control made by its kind, with its caption, font and tool tip.
+  for (const ControlPlace& place : windowLayout()) {
+    SCOPED_TRACE(place.name);
+    HWND control = rig.control(place.control);
+    const LONG style = styleOf(control);
+    switch (place.kind) {
+      case ControlKind::Line:
+        EXPECT_EQ(classOf(control), L"Static");
+        EXPECT_TRUE(style & SS_ENDELLIPSIS);
+        break;
+      case ControlKind::Caption:
+        EXPECT_EQ(classOf(control), L"Static");
+        break;
+      case ControlKind::PathBox:
+      case ControlKind::TextBox:
+        EXPECT_EQ(classOf(control), L"Edit");
+        break;
+      case ControlKind::Button:
+        EXPECT_EQ(classOf(control), L"Button");
+        EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
+        break;
+      case ControlKind::MediaButton:
+        EXPECT_EQ(classOf(control), L"Button");
+        EXPECT_TRUE(style & BS_ICON);
+        EXPECT_NE(SendMessageW(control, BM_GETIMAGE, IMAGE_ICON, 0), 0);
+        break;
+      case ControlKind::CheckBox:
+        EXPECT_EQ(classOf(control), L"Button");
+        EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
+        break;
+      case ControlKind::EntryList:
+        EXPECT_EQ(classOf(control), WC_LISTVIEWW);
+        break;
+      case ControlKind::ProgressBar:
+        EXPECT_EQ(classOf(control), PROGRESS_CLASSW);
+        break;
+    }
+    if (!controlCaption(place.control).empty()) {
+      EXPECT_EQ(rig.text(place.control), controlCaption(place.control));
+    }
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW shape{};
+    GetObjectW(font, sizeof shape, &shape);
+    EXPECT_EQ(shape.lfWeight >= FW_BOLD, place.bold);
+    if (!controlToolTip(place.control).empty()) {
+      EXPECT_EQ(toolTipText(rig, control), controlToolTip(place.control));
+    }
+  }
+  // The tool tips in the window's font, which they copy.
+  LOGFONTW tipFont{};
+  LOGFONTW windowFont{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(rig.window().toolTips(), WM_GETFONT, 0, 0)),
+             sizeof tipFont, &tipFont);
+  GetObjectW(rig.window().controlFont(Control::StatusLabel), sizeof windowFont, &windowFont);
+  EXPECT_EQ(tipFont.lfHeight, windowFont.lfHeight);
+  EXPECT_EQ(std::wstring(tipFont.lfFaceName), std::wstring(windowFont.lfFaceName));
+
+  // The list's column captions.
+  for (int column = 0; column < kEntryColumnCount; ++column) {
+    wchar_t caption[64] = {};
+    LVCOLUMNW header{};
+    header.mask = LVCF_TEXT;
+    header.pszText = caption;
+    header.cchTextMax = 64;
+    ListView_GetColumn(rig.control(Control::EntryView), column, &header);
+    EXPECT_EQ(platform::utf8FromWide(caption), entryColumns()[column].caption);
+  }
+
+  // Tab goes through the table's order, past the controls that are off or
+  // hidden, as the dialog manager goes.
+  std::vector<Control> usable;
+  for (Control role : tabOrder())
+    if (rig.enabled(role) && rig.visible(role)) usable.push_back(role);
+  ASSERT_FALSE(usable.empty());
+  HWND at = rig.control(usable.front());
+  for (std::size_t i = 1; i < usable.size(); ++i) {
+    at = GetNextDlgTabItem(rig.window().handle(), at, FALSE);
+    EXPECT_EQ(at, rig.control(usable[i])) << controlPlace(usable[i]).name;
+  }
+
+  // Without an archive only the choosers, the requests and the options are
+  // on; the progress bar and Cancel show only while a command runs.
+  EXPECT_EQ(rig.text(Control::ExtensionEdit), ".___");
+  EXPECT_EQ(rig.text(Control::OutputFolderEdit),
+            platform::folderOfPath(win32::runningProgramPath()));
+  const ControlStates idle = rig.window().session().controlStates();
+  for (const ControlPlace& place : windowLayout()) {
+    EXPECT_EQ(rig.enabled(place.control), idle.enabled(place.control)) << place.name;
+    EXPECT_EQ(rig.visible(place.control), idle.shown(place.control)) << place.name;
+  }
+  EXPECT_FALSE(rig.visible(Control::CancelButton));
+  EXPECT_FALSE(rig.visible(Control::ProgressBar));
+  EXPECT_FALSE(rig.enabled(Control::ExtractAllButton));
+}
+
+// What each control forwards: buttons their command (by a click, and by
+// Return while they have the focus), the boxes their choice, the extension
+// box its text.
+TEST(Win32WindowTest, ForwardsEachControlToTheSession) {
+  WindowRig rig;
+  const win32::MainWindow& window = rig.window();
+  const auto askedLast = [&]() -> std::optional<FileChooser> {
+    if (rig.dialogs().asked.empty()) return std::nullopt;
+    return rig.dialogs().asked.back().chooser;
+  };
+
+  rig.click(Control::SelectFileButton);
+  EXPECT_EQ(askedLast(), FileChooser::Archive);
+  rig.click(Control::OutputFolderButton);
+  EXPECT_EQ(askedLast(), FileChooser::OutputFolder);
+  SetFocus(rig.control(Control::SelectFileButton));
+  rig.key(rig.control(Control::SelectFileButton), VK_RETURN);
+  EXPECT_EQ(askedLast(), FileChooser::Archive);
+  EXPECT_EQ(rig.dialogs().asked.size(), 3u);
+
+  rig.click(Control::RipperModeBox);
+  EXPECT_TRUE(window.session().ripperMode());
+  rig.click(Control::UnpackBox);
+  EXPECT_TRUE(window.session().unpack());
+  SetWindowTextW(rig.control(Control::ExtensionEdit), L".dat");
+  EXPECT_EQ(window.session().extension(), ".dat");
+  EXPECT_TRUE(rig.dialogs().errors.empty());
+}
+
+TEST(Win32WindowTest, GrowsAsTheLayoutSaysAndNotBelowItsSmallestSize) {
   WindowRig rig;
   HWND window = rig.window().handle();
   const int dpi = rig.window().dpi();
@@ -117,7 +204,7 @@ TEST(Win32WindowTest, GrowsAsTheLinuxWindowDoesAndNotBelowItsSmallestSize) {
   EXPECT_EQ(client.bottom, MulDiv(kSmallestClientSize.height, dpi, 96));
   expectControlsPlaced(rig, kSmallestClientSize);
 
-  resizeClient(window, MulDiv(687, dpi, 96), MulDiv(400, dpi, 96));
+  rig.resizeClient(MulDiv(687, dpi, 96), MulDiv(400, dpi, 96));
   expectControlsPlaced(rig, {687, 400});
 
   MINMAXINFO limits{};
@@ -130,7 +217,8 @@ TEST(Win32WindowTest, GrowsAsTheLinuxWindowDoesAndNotBelowItsSmallestSize) {
 }
 
 // The place and size of the last run come back, moved and if need be shrunk
-// into the monitor's work area.
+// into the monitor's work area; a window closed maximized comes back
+// maximized, also when it starts minimized and is restored.
 TEST(Win32WindowTest, ARememberedPlaceComesBackOnTheScreen) {
   RECT moved{};
   {
@@ -170,6 +258,16 @@ TEST(Win32WindowTest, ARememberedPlaceComesBackOnTheScreen) {
     EXPECT_LE(now.right, monitor.rcWork.right);
     EXPECT_LE(now.bottom, monitor.rcWork.bottom);
   }
+
+  win32::rememberWindowPlace({{100, 100, 700, 500}, true});
+  WindowRig minimized(WindowRig::Settings::Kept, SW_SHOWMINNOACTIVE);
+  HWND window = minimized.window().handle();
+  EXPECT_TRUE(IsIconic(window));
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(window));
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  WindowRig again(WindowRig::Settings::Kept);
+  EXPECT_TRUE(IsZoomed(again.window().handle()));
 }
 
 // The width and line count of a text in a font, measured as the system draws it.
@@ -201,17 +299,12 @@ Extent extentOf(HWND control, HFONT font, const std::wstring& text) {
   return extent;
 }
 
-// No caption, header or value is cut off, at 96 dpi and after a move to a
-// monitor of 144 dpi.
-TEST(Win32WindowTest, TextsFitTheirControlsAt96And144Dpi) {
+// No caption is cut off, at 96 dpi and after a move to a monitor of 144 dpi.
+TEST(Win32WindowTest, CaptionsFitTheirControlsAt96And144Dpi) {
   WindowRig rig;
   for (const int dpi : {96, 144}) {
     SCOPED_TRACE(dpi);
-    if (rig.window().dpi() != dpi) {
-      RECT suggested{100, 100, 100 + MulDiv(520, dpi, 96), 100 + MulDiv(300, dpi, 96)};
-      SendMessageW(rig.window().handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                   reinterpret_cast<LPARAM>(&suggested));
-    }
+    if (rig.window().dpi() != dpi) rig.moveToDpi(dpi);
     ASSERT_EQ(rig.window().dpi(), dpi);
     const auto scaled = [dpi](int logical) { return MulDiv(logical, dpi, 96); };
     const auto fits = [&](Control role, const std::wstring& text, int room, int height = 0) {
@@ -237,11 +330,10 @@ TEST(Win32WindowTest, TextsFitTheirControlsAt96And144Dpi) {
          scaled(192 - 160));
 
     // Buttons: the text inside the frame and the focus rectangle.
-    for (Control role :
-         {Control::SelectFileButton, Control::OutputFolderButton, Control::ExtractSelectedButton,
-          Control::ExtractAllButton, Control::CancelButton, Control::RunFileButton}) {
-      const RECT rect = clientRectOf(rig.control(role));
-      fits(role, captionOf(role), rect.right - rect.left - scaled(8));
+    for (const ControlPlace& place : windowLayout()) {
+      if (place.kind != ControlKind::Button) continue;
+      const RECT rect = clientRectOf(rig.control(place.control));
+      fits(place.control, captionOf(place.control), rect.right - rect.left - scaled(8));
     }
     // The check boxes: the text right of the box and its gap.
     for (Control role : {Control::RipperModeBox, Control::UnpackBox}) {
@@ -249,16 +341,6 @@ TEST(Win32WindowTest, TextsFitTheirControlsAt96And144Dpi) {
       fits(role, captionOf(role),
            box.right - box.left - GetSystemMetricsForDpi(SM_CXMENUCHECK, static_cast<UINT>(dpi)) -
                scaled(4));
-    }
-
-    // The column headers and the widest value each column can show. Row
-    // numbers up to 9999: five digits need more than 30 pixels in any
-    // regular 8-point sans.
-    const win32::EntryList& list = rig.window().entryList();
-    const wchar_t* widest[] = {L"9999", L"2147483647", L"-2147483648", L"-2147483648", L"65535"};
-    for (int column = 0; column < win32::EntryList::kColumnCount; ++column) {
-      fits(Control::EntryView, win32::EntryList::columnCaption(column), list.captionRoom(column));
-      fits(Control::EntryView, widest[column], list.textRoom(column));
     }
   }
 }
