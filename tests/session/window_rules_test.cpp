@@ -96,7 +96,9 @@ TEST(WindowRulesTest, FocusReturnsWhereItWasAfterACommand) {
   for (const Case& testCase : cases) {
     SCOPED_TRACE(testCase.name);
     SessionRig rig;
-    rig.open("SOUNDS.VOX", archiveOf(smallPayloads(10000)));
+    // Long enough for Cancel to be pressed meanwhile; short otherwise, as
+    // making files is slow on some systems.
+    rig.open("SOUNDS.VOX", archiveOf(smallPayloads(testCase.atCancel ? 10000 : 3)));
     rig.view.focus = testCase.atStart;
     rig.view.focusMoves.clear();
     bool pressed = false;
