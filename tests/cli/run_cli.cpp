@@ -63,8 +63,17 @@ CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch) {
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+  // Under Wine on a loaded machine, starting a process now and then fails
+  // for a moment: it is tried again before the test is told.
+  bool started = false;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) ::Sleep(200);
+    started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &startup, &process) != FALSE;
+    if (!started) startError = ::GetLastError();
+  }
+  if (started) {
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD exitCode = 0;
     if (::GetExitCodeProcess(process.hProcess, &exitCode))
@@ -76,6 +85,8 @@ CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch) {
   ::CloseHandle(err);
   result.out = readFile(outPath);
   result.err = readFile(errPath);
+  if (!started)
+    result.err += "zandrop-cli could not be started: error " + std::to_string(startError);
   return result;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/windows_text.h"
 #include "session/window_texts.h"
 #include "support/archive_builder.h"
+#include "support/system_texts.h"
 #include "support/temp_dir.h"
 #include "win32/desktop.h"
 #include "win32/registry_settings.h"
@@ -99,6 +100,21 @@ TEST(Win32CommandsTest, SelectFileListsTheEntriesAndExtractAllWritesThem) {
         << numbers[i];
   EXPECT_FALSE(rig.visible(Control::CancelButton));
   EXPECT_TRUE(rig.enabled(Control::SelectFileButton));
+}
+
+// A failure's reason is the system's own text in the error box, not the
+// words of another system.
+TEST(Win32CommandsTest, AFailureGivesTheSystemsOwnReason) {
+  TempDir folder;
+  WindowRig rig;
+  const std::string missing = folder.folder() + "missing.vox";
+
+  rig.open(missing);
+
+  ASSERT_EQ(rig.dialogs().errors.size(), 1u);
+  EXPECT_EQ(rig.dialogs().errors[0],
+            "Cannot open file " + missing + " (" + missingFileReason() + ").");
+  EXPECT_EQ(rig.dialogs().errors[0].find("No such file or directory"), std::string::npos);
 }
 
 TEST(Win32CommandsTest, RowCommandsFollowTheSelectionAndWriteTheSelectedRows) {
