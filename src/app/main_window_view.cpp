@@ -83,8 +83,7 @@ void MainWindow::showControlStates(const ControlStates& states) {
     widget->setEnabled(states.enabled(place.control));
     widget->setVisible(states.shown(place.control));
   }
-  for (const auto& [action, command] : menuActions_)
-    action->setEnabled(command == Command::Replace && states.replace);
+  for (const auto& [action, command] : menuActions_) action->setEnabled(states.allows(command));
 }
 
 void MainWindow::resetRows() {

@@ -86,6 +86,27 @@ bool ControlStates::enabled(Control control) const {
   }
 }
 
+bool ControlStates::allows(Command command) const {
+  switch (command) {
+    case Command::SelectFile:
+      return selectFile;
+    case Command::ChooseOutputFolder:
+      return chooseOutputFolder;
+    case Command::ExtractAll:
+      return extractAll;
+    case Command::ExtractSelected:
+      return extractSelected;
+    case Command::Play:
+      return play;
+    case Command::RunFile:
+    case Command::Activate:
+      return runFile;
+    case Command::Replace:
+      return replace;
+  }
+  return false;
+}
+
 bool ControlStates::shown(Control control) const {
   switch (control) {
     case Control::CancelButton:

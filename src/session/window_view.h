@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/entry_list.h"
+#include "session/window_controls.h"
 #include "session/window_layout.h"
 
 namespace zandrop {
@@ -34,6 +35,8 @@ struct ControlStates {
   // usable, the path boxes never (they only show a path).
   bool enabled(Control control) const;
   bool shown(Control control) const;
+  // Whether a command may start now, as a menu item that starts it shows.
+  bool allows(Command command) const;
 };
 
 // How far an extraction run has come: files done of the files it writes.

@@ -63,7 +63,7 @@ void MainWindow::showControlStates(const ControlStates& states) {
       ShowWindow(handle, shown ? SW_SHOWNA : SW_HIDE);
   }
   for (const MenuItem& item : entryMenu())
-    entryList_->enableMenuItem(item.command, item.command == Command::Replace && states.replace);
+    entryList_->enableMenuItem(item.command, states.allows(item.command));
   if (!states.progress) taskbar_.hide(window_);
   // Explorer shows a drop as refused while a command runs.
   DragAcceptFiles(window_, session_.acceptsDrop() ? TRUE : FALSE);
