@@ -109,8 +109,11 @@ class MainWindow : public QWidget, private WindowView, private DesktopServices {
 
   // DesktopServices: what the session asks of the desktop.
   std::optional<std::string> choose(FileChooser chooser, const std::string& folder,
-                                    const std::string& file) override;
+                                    const std::string& file, const std::string& title) override;
   bool openWithAssociatedProgram(const std::string& path) override;
+  bool openFolder(const std::string& folder) override;
+  bool askYesNo(const std::string& title, const std::string& text) override;
+  std::optional<std::vector<bool>> showPutBackBox(const PutBackBox& box) override;
   SoundStart startSound(const std::string& path) override;
   bool soundPlaying() override;
   void stopSound() override;
@@ -130,7 +133,7 @@ class MainWindow : public QWidget, private WindowView, private DesktopServices {
   QProgressBar* progressBar_ = nullptr;
   QMenu* entryMenu_ = nullptr;
   std::vector<std::pair<QAction*, Command>> menuActions_;
-  std::array<QPointer<QFileDialog>, 4> choosers_;  // by FileChooser, made when first asked
+  std::array<QPointer<QFileDialog>, 5> choosers_;  // by FileChooser, made when first asked
   ColumnTexts longestCells_;                       // the longest text of each column so far
   WindowSession session_;
   QEventLoop* waitLoop_ = nullptr;

@@ -25,7 +25,8 @@ enum class FailureKind {
   UnreadableEntry,  // an entry whose bytes are not in the archive
   BadManifest,      // a manifest that does not describe an archive
   Interrupted,      // a write stopped at the user's request
-  DamagedEntry      // a packed entry whose stream does not give its original bytes
+  DamagedEntry,     // a packed entry whose stream does not give its original bytes
+  FormatMismatch    // a WAV file put back in another format than its entry's
 };
 
 // Every failure of the core is one of these; what() is the text the user sees.

@@ -28,12 +28,16 @@ class DesktopServices {
   // Asks the user for a file or folder with the chooser's title and filters,
   // opening in folder with file offered (either may be empty); nothing when
   // the user cancels.
+  // title, when not empty, is shown instead of the chooser's own.
   virtual std::optional<std::string> choose(FileChooser chooser, const std::string& folder,
-                                            const std::string& file) = 0;
+                                            const std::string& file,
+                                            const std::string& title = {}) = 0;
 
   // Opens the file with the program the desktop associates with its type;
   // false, and nothing opened, when there is none.
   virtual bool openWithAssociatedProgram(const std::string& path) = 0;
+  // Shows the folder in the desktop's file manager; false when it cannot.
+  virtual bool openFolder(const std::string& folder) = 0;
 
   // One sound at a time, played while the caller goes on.
   virtual SoundStart startSound(const std::string& path) = 0;

@@ -22,11 +22,12 @@ constexpr std::array<ChooserFilter, 4> kArchiveFilters{{{"Archives", kArchivePat
 constexpr std::array<ChooserFilter, 2> kVoiceFilters{{{"WAV files", kWavPatterns}, kAllFiles}};
 constexpr std::array<ChooserFilter, 1> kAnyFilters{{kAllFiles}};
 
-constexpr std::array<FileChooserSpec, 4> kChoosers{{
+constexpr std::array<FileChooserSpec, 5> kChoosers{{
     {"openArchiveDialog", "Select LBA2 VOX file", ChooserPicks::AnyFile, kArchiveFilters, {}},
     {"outputFolderDialog", "Select output directory", ChooserPicks::Folder, {}, "Output directory"},
     {"replaceFileDialog", "Replace with file", ChooserPicks::ExistingFile, kVoiceFilters, {}},
     {"replaceFileDialog", "Replace with file", ChooserPicks::ExistingFile, kAnyFilters, {}},
+    {"putBackFolderDialog", "Put back folder", ChooserPicks::Folder, {}, "Folder"},
 }};
 
 }  // namespace

@@ -13,6 +13,7 @@ enum class FileChooser {
   OutputFolder,      // "Select output path"
   VoiceReplacement,  // "Replace with file…" in voice mode: WAV files first
   Replacement,       // "Replace with file…" in ripper mode
+  PutBackFolder,     // "Put back folder…": the folder of an Extract all
 };
 
 enum class ChooserPicks {

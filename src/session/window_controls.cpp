@@ -15,8 +15,15 @@ constexpr std::array kTabOrder{
     Control::StopAllButton,      Control::RipperModeBox,    Control::UnpackBox,
     Control::CancelButton,       Control::ExtensionEdit,    Control::RunFileButton};
 
-constexpr std::array<MenuItem, 1> kEntryMenu{
-    {{Command::Replace, "Replace with file\u2026", "replaceAction"}}};
+constexpr std::array<MenuItem, 7> kEntryMenu{{
+    {Command::Replace, "Replace with file\u2026", "replaceAction"},
+    {Command::PutBackFolder, "Put back folder\u2026", "putBackAction"},
+    {Command::Undo, "Undo", "undoAction", false, "Ctrl+Z"},
+    {Command::ExtractSelected, "Extract selected", "extractSelectedAction", true},
+    {Command::Play, "Play", "playAction"},
+    {Command::RunFile, "Run 1 file", "runFileAction"},
+    {Command::OpenOutputFolder, "Open output folder", "openOutputFolderAction"},
+}};
 
 }  // namespace
 
@@ -103,6 +110,12 @@ bool ControlStates::allows(Command command) const {
       return runFile;
     case Command::Replace:
       return replace;
+    case Command::PutBackFolder:
+      return putBack;
+    case Command::Undo:
+      return undo;
+    case Command::OpenOutputFolder:
+      return openOutputFolder;
   }
   return false;
 }

@@ -24,6 +24,9 @@ enum class Command {
   Play,
   RunFile,
   Replace,
+  PutBackFolder,     // the edited files of an Extract all folder, put back in one rewrite
+  Undo,              // the archive as it was before the last Replace or Put back
+  OpenOutputFolder,  // the desktop's file manager on the output folder
   Activate  // a double-click or Return on a row: Play in voice mode, Run 1 file in ripper mode
 };
 
@@ -43,7 +46,9 @@ std::span<const Control> tabOrder();
 struct MenuItem {
   Command command;
   std::string_view caption;
-  const char* name;  // the item's name in both windows
+  const char* name;                // the item's name in both windows
+  bool separatorBefore = false;    // a line between it and the item above
+  std::string_view shortcut = {};  // the key that starts it in the whole window, "Ctrl+Z"
 };
 std::span<const MenuItem> entryMenu();
 

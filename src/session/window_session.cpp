@@ -62,6 +62,12 @@ void WindowSession::run(Command command) {
       return runCommand([this] { runSelected(); });
     case Command::Replace:
       return runCommand([this] { replaceSelected(); });
+    case Command::PutBackFolder:
+      return runCommand([this] { putBackFolder(); });
+    case Command::Undo:
+      return runCommand([this] { undoRewrite(); });
+    case Command::OpenOutputFolder:
+      return runCommand([this] { openOutputFolder(); });
     case Command::Activate:
       return runCommand([this] { activateSelected(); });
   }
@@ -137,6 +143,9 @@ ControlStates WindowSession::controlStates() const {
   states.play = states.extractSelected;
   states.runFile = states.extractSelected;
   states.replace = idle && archiveOpen && selected == 1;
+  states.putBack = idle && archiveOpen;
+  states.undo = idle && archiveOpen && undoKept_;
+  states.openOutputFolder = idle;
   states.options = idle;
   states.cancel = cancelShown_;
   states.progress = progressShown_;

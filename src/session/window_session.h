@@ -62,6 +62,13 @@ class WindowSession {
   void playSelected();
   void runSelected();
   void replaceSelected();
+  // "Put back folder…": the edited files of a folder that Extract all wrote
+  // (with its manifest, ARCHIVE.json) put back in one rewrite, after a box
+  // that shows what goes back and what is refused.
+  void putBackFolder();
+  // Gives the archive back as it was before the last Replace or Put back.
+  void undoRewrite();
+  void openOutputFolder();
   void activateSelected();
 
   // Requests that act at once, also while a command runs.
@@ -158,6 +165,11 @@ class WindowSession {
   ExtractionTarget currentTarget(const std::string& folder) const;
   // Rewrites the archive with the file in place of its row.
   void putBack(const Replacement& replacement);
+  // After a rewrite that kept the old archive for Undo (or, kept false, one
+  // that could not), and when Undo can no longer give it back: the kept
+  // file is removed then.
+  void rewriteKept(bool kept);
+  void forgetUndo();
 
   // Visits the selected rows in row order with the row count taken once.
   // Each gets the status statusText + (row index + numberShown); a row whose
@@ -181,6 +193,8 @@ class WindowSession {
   bool unpack_ = false;
   std::string extension_;
   std::string replacementFolder_;  // where the last replacement came from
+  // The archive as it was before the last rewrite is kept for Undo.
+  bool undoKept_ = false;
   std::string chooserFolder_;
   std::string chooserFile_;
   Options options_;  // as the running command started

@@ -4,8 +4,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "archive/entry_list.h"
+#include "session/put_back_box.h"
 #include "session/window_controls.h"
 #include "session/window_layout.h"
 
@@ -23,6 +25,9 @@ struct ControlStates {
   bool play = true;
   bool runFile = true;
   bool replace = false;  // the entry list's "Replace with file…"
+  bool putBack = false;  // "Put back folder…": an archive is listed
+  bool undo = false;     // "Undo": the last rewrite can be given back
+  bool openOutputFolder = true;
   // The mode box, Unpack and the extension box: a command reads them once,
   // when it starts, so they are off while it runs.
   bool options = true;
@@ -85,6 +90,11 @@ class WindowView {
 
   // The modal error box, with text as it stands.
   virtual void showError(const std::string& text) = 0;
+  // A modal question with Yes and No (No the default); true for Yes.
+  virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
+  // The modal box of Put back folder… (put_back_box.h): nothing when the
+  // user cancels, else, for each of box.confirmable, whether it was ticked.
+  virtual std::optional<std::vector<bool>> showPutBackBox(const PutBackBox& box) = 0;
 
   // Staying responsive while a command runs.
   virtual void paint() = 0;        // paints what is out of date, handles no input

@@ -121,8 +121,11 @@ class MainWindow : private WindowView, private DesktopServices {
 
   // main_window_desktop.cpp: DesktopServices, what the session asks of the desktop.
   std::optional<std::string> choose(FileChooser chooser, const std::string& folder,
-                                    const std::string& file) override;
+                                    const std::string& file, const std::string& title) override;
   bool openWithAssociatedProgram(const std::string& path) override;
+  bool openFolder(const std::string& folder) override;
+  bool askYesNo(const std::string& title, const std::string& text) override;
+  std::optional<std::vector<bool>> showPutBackBox(const PutBackBox& box) override;
   SoundStart startSound(const std::string& path) override;
   bool soundPlaying() override;
   void stopSound() override;

@@ -14,8 +14,16 @@
 namespace zandrop::win32 {
 
 std::optional<std::string> MainWindow::choose(FileChooser chooser, const std::string& folder,
-                                              const std::string& file) {
+                                              const std::string& file, const std::string&) {
   return dialogs_.choose(window_, chooser, folder, file);
+}
+
+bool MainWindow::openFolder(const std::string&) { return false; }
+
+bool MainWindow::askYesNo(const std::string&, const std::string&) { return false; }
+
+std::optional<std::vector<bool>> MainWindow::showPutBackBox(const PutBackBox&) {
+  return std::nullopt;
 }
 
 bool MainWindow::openWithAssociatedProgram(const std::string& path) {

@@ -18,8 +18,10 @@
 #include "platform/path.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
+#include "write/format_check.h"
 #include "write/packed_file.h"
 #include "write/same_bytes.h"
+#include "write/undo.h"
 
 namespace zandrop {
 
@@ -143,9 +145,11 @@ class Replacement {
  public:
   // Checks the rows, each file, and that every entry the new archive keeps
   // can be read.
-  Replacement(Archive& archive, const ArchiveLayout& layout, bool ripperMode, bool compress,
-              const RowReplacements& replacements, const StopRequest& stopRequested)
-      : archive_(archive), layout_(layout), ripperMode_(ripperMode) {
+  Replacement(Archive& archive, const ArchiveLayout& layout, const ReplaceOptions& options,
+              const RowReplacements& replacements)
+      : archive_(archive), layout_(layout), ripperMode_(options.ripperMode) {
+    const bool compress = options.compress;
+    const StopRequest& stopRequested = options.stopRequested;
     if (!replacements.empty() && replacements.rbegin()->first >= layout.rows.size())
       throw Failure(FailureKind::RowOutOfRange,
                     "row " + std::to_string(replacements.rbegin()->first) +
@@ -168,7 +172,10 @@ class Replacement {
       RowChange change = compress && isPackedType(layout.rows[row].header.entryType)
                              ? decidePacked(row, placed, path, stopRequested)
                              : RowChange{row, path, decide(row, placed, path), 0, 0, std::nullopt};
-      if (change.change != Change::None) changes_.push_back(std::move(change));
+      if (change.change != Change::None) {
+        if (!ripperMode_ && !options.anyFormat) refuseOtherFormat(change, compress);
+        changes_.push_back(std::move(change));
+      }
     }
     changeOfRow_.assign(layout.rows.size(), nullptr);
     for (const RowChange& change : changes_) changeOfRow_[change.row] = &change;
@@ -178,6 +185,24 @@ class Replacement {
       throw unreadableEntry(row, layout.rows[row], layout.damageOf(entry));
     }
   }
+
+  // What became of each row given, in row order.
+  std::vector<ReplacedRow> outcome(const RowReplacements& replacements) const {
+    std::vector<ReplacedRow> rows;
+    for (const auto& [row, path] : replacements) {
+      ReplacedRow replaced{row, layout_.rows[row].header.storedSize, 0, false};
+      replaced.newStoredSize = replaced.oldStoredSize;
+      if (const RowChange* change = changeOfRow_[row]) {
+        replaced.changed = true;
+        replaced.newStoredSize =
+            change->packedType != 0 ? change->packedSize : InputFile(change->path).size();
+      }
+      rows.push_back(replaced);
+    }
+    return rows;
+  }
+
+  bool changesNothing() const noexcept { return changes_.empty(); }
 
   void write(OutputFile& out, const StopRequest& stopRequested) const {
     const ArchiveLayout& layout = layout_;
@@ -282,6 +307,14 @@ class Replacement {
     return change;
   }
 
+  // A voice take in another format than its entry's would be played wrong.
+  void refuseOtherFormat(const RowChange& change, bool compress) const {
+    const ListedEntry& entry = layout_.rows[change.row];
+    const bool unpacked = compress && isPackedType(entry.header.entryType);
+    if (const auto mismatch = checkFormat(archive_, change.row, entry, change.path, unpacked))
+      throw Failure(FailureKind::FormatMismatch, formatMismatchText(*mismatch));
+  }
+
   bool movesOut(std::uint32_t row) const {
     return changeOfRow_[row] && changeOfRow_[row]->change == Change::OwnEntry;
   }
@@ -320,13 +353,34 @@ class Replacement {
 
 }  // namespace
 
+bool ReplaceResult::unchanged() const noexcept {
+  return std::ranges::none_of(rows, [](const ReplacedRow& row) { return row.changed; });
+}
+
 void replaceRows(const std::string& archivePath, const RowReplacements& replacements,
                  bool ripperMode, const StopRequest& stopRequested, bool compress) {
+  ReplaceOptions options;
+  options.ripperMode = ripperMode;
+  options.compress = compress;
+  // A take in another format is the caller's choice here, as it always was.
+  options.anyFormat = true;
+  options.stopRequested = stopRequested;
+  replaceRows(archivePath, replacements, options);
+}
+
+ReplaceResult replaceRows(const std::string& archivePath, const RowReplacements& replacements,
+                          const ReplaceOptions& options) {
+  const StopRequest& stopRequested = options.stopRequested;
   // The archive stays open, and locked, until the new one has replaced it.
   Archive archive = openArchive(archivePath);
   const ArchiveLayout layout = readLayout(archive, {stopRequested, {}});
   checkStop(stopRequested);
-  const Replacement replacement(archive, layout, ripperMode, compress, replacements, stopRequested);
+  const Replacement replacement(archive, layout, options, replacements);
+  ReplaceResult result;
+  result.rows = replacement.outcome(replacements);
+  // New bytes that equal the old ones leave the archive as it is, its
+  // modification time too.
+  if (replacement.changesNothing()) return result;
 
   const std::string path = replacedFilePath(archivePath);
   removeLeftovers(platform::folderOfPath(path));
@@ -338,6 +392,8 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
     // Where no file can be renamed over one held open, the lock goes just
     // before the rename: a program that takes the archive in between makes
     // the rename fail, and the old archive stays as it was.
+    if (options.keepForUndo)
+      result.keptForUndo = keepForUndo(archive.file(), layout.fileSize, archivePath);
     if constexpr (!platform::kCanReplaceOpenFile) archive.close();
     out.commit();
   } catch (const Failure& failure) {
@@ -347,6 +403,7 @@ void replaceRows(const std::string& archivePath, const RowReplacements& replacem
       throw cannotWriteBesideArchive(platform::folderAsPath(path), failure.error());
     throw;
   }
+  return result;
 }
 
 }  // namespace zandrop

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "write/pack.h"
 
@@ -35,5 +37,41 @@ using RowReplacements = std::map<std::uint32_t, std::string>;
 // file that cannot.
 void replaceRows(const std::string& archivePath, const RowReplacements& replacements,
                  bool ripperMode, const StopRequest& stopRequested = {}, bool compress = false);
+
+struct ReplaceOptions {
+  bool ripperMode = false;
+  // Rows of type 1 and 2 get their file packed again in their type.
+  bool compress = false;
+  // Voice mode: a WAV file of another format than its entry's goes back all
+  // the same; without it such a file is refused (format_check.h).
+  bool anyFormat = false;
+  StopRequest stopRequested = {};
+  // The archive as it was is kept beside it for Undo (undo.h), when the
+  // rewrite changes anything.
+  bool keepForUndo = false;
+  // How many bytes of the new archive are written, of how many; called
+  // between the pieces of the rewrite.
+  std::function<void(std::int64_t written, std::int64_t total)> progress = {};
+};
+
+// What a rewrite did with one row it was given.
+struct ReplacedRow {
+  std::uint32_t row = 0;
+  std::int64_t oldStoredSize = 0;
+  std::int64_t newStoredSize = 0;
+  bool changed = false;  // false: the file held the row's bytes already
+};
+
+struct ReplaceResult {
+  std::vector<ReplacedRow> rows;  // in row order
+  // Nothing changed: the archive was not written at all.
+  bool unchanged() const noexcept;
+  // The archive as it was is kept for Undo.
+  bool keptForUndo = false;
+};
+
+// As above, with every choice in options; also tells what became of each row.
+ReplaceResult replaceRows(const std::string& archivePath, const RowReplacements& replacements,
+                          const ReplaceOptions& options);
 
 }  // namespace zandrop

@@ -60,7 +60,7 @@ void ScriptedView::appendRows(std::span<const ListedEntry> added) {
 }
 
 std::optional<std::string> ScriptedView::choose(FileChooser chooser, const std::string& folder,
-                                                const std::string& file) {
+                                                const std::string& file, const std::string&) {
   switch (chooser) {
     case FileChooser::Archive:
       chooserFolder = folder;
@@ -74,6 +74,8 @@ std::optional<std::string> ScriptedView::choose(FileChooser chooser, const std::
       replacementModes.push_back(chooser == FileChooser::Replacement);
       replacementStarts.push_back(folder);
       return nextAnswer(replacementAnswers, "replacement");
+    case FileChooser::PutBackFolder:
+      return nextAnswer(outputFolderAnswers, "put back folder");
   }
   return std::nullopt;
 }

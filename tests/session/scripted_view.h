@@ -149,7 +149,12 @@ class ScriptedView : public WindowView, public DesktopServices {
   }
 
   std::optional<std::string> choose(FileChooser chooser, const std::string& folder,
-                                    const std::string& file) override;
+                                    const std::string& file, const std::string& title) override;
+  bool askYesNo(const std::string&, const std::string&) override { return false; }
+  std::optional<std::vector<bool>> showPutBackBox(const PutBackBox&) override {
+    return std::nullopt;
+  }
+  bool openFolder(const std::string&) override { return false; }
   void showError(const std::string& text) override {
     errors.push_back(text);
     rowsShownAtErrors.push_back(rows.size());

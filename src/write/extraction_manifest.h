@@ -1,0 +1,46 @@
+#pragma once
+
+// The manifest of an extraction as it goes: each file written is described
+// as it is written, and the manifest is made and saved once every requested
+// entry was. The window's Extract all and zandrop-cli extract --manifest
+// both record their files through this one class, so they write the same
+// manifest for the same archive, mode and Unpack setting.
+
+#include <map>
+#include <string>
+
+#include "archive/archive.h"
+#include "archive/entry_list.h"
+#include "extract/entry_name.h"
+#include "extract/extract_entry.h"
+#include "write/manifest.h"
+
+namespace zandrop {
+
+class ExtractionManifest {
+ public:
+  // For the archive's files written as target says (its folder, mode and
+  // Unpack setting).
+  ExtractionManifest(const std::string& archivePath, const ExtractionTarget& target);
+
+  // The file of row just written to path: number is its entry number
+  // (slot + 1 and, for a hidden row, K) in a run of every entry, or its row
+  // index in a run of selected rows.
+  void written(Archive& archive, const ListedEntry& row, const EntryNumber& number,
+               const std::string& path);
+
+  // Saves the manifest of a run of every entry, as ARCHIVE.json in the
+  // target's folder: the archive's layout when a rewrite can keep it, else
+  // its table's entries in slot order (and warning, when set, gets why).
+  void saveWholeArchive(Archive& archive, std::string* warning = nullptr);
+  // Saves the manifest of a run of selected rows, in the order written.
+  void saveSelectedRows();
+
+ private:
+  Manifest manifest_;
+  ExtractionTarget target_;
+  std::string path_;                                // where the manifest goes
+  std::map<EntryNumber, ManifestEntry> byNumber_;   // a run of every entry
+};
+
+}  // namespace zandrop

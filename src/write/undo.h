@@ -1,0 +1,42 @@
+#pragma once
+
+// Undo of a rewrite: the archive as it was before the window's last
+// Replace or Put back, kept beside it under NAME.zandrop-undo (NAME being
+// the archive's file name), by a hard link where the file system has them
+// (no copy, no extra space), else by a copy up to kUndoCopyLimit bytes.
+// Undo renames it back over the archive, atomically; the kept file is
+// removed as soon as it can no longer be undone.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/file.h"
+
+namespace zandrop {
+
+// Beyond this size an archive whose folder has no hard links is not copied
+// for Undo: the rewrite then cannot be undone.
+inline constexpr std::int64_t kUndoCopyLimit = std::int64_t{512} << 20;
+
+// Where the archive at archivePath (a symbolic link followed) is kept.
+std::string undoFilePath(const std::string& archivePath);
+
+// Whether a rewrite of the archive can keep it for Undo: its folder takes
+// hard links, or it is at most kUndoCopyLimit bytes.
+bool canKeepForUndo(const std::string& archivePath, std::int64_t archiveSize);
+
+// Keeps the open archive's file, as it is, at undoFilePath(archivePath),
+// replacing whatever was kept there. False when neither a link nor an
+// allowed copy can be made; nothing is left beside the archive then.
+bool keepForUndo(const platform::File& archive, std::int64_t size, const std::string& archivePath);
+
+// Puts the kept file back in place of the archive, atomically, and forgets
+// it. Refuses, changing nothing, when the archive is no longer the file
+// whose identity is given (another program changed it since the rewrite),
+// or when nothing is kept.
+void undoRewrite(const std::string& archivePath, const platform::FileIdentity& afterRewrite);
+
+// Removes the kept file, if there is one.
+void discardUndo(const std::string& archivePath);
+
+}  // namespace zandrop
