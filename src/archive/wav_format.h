@@ -36,7 +36,7 @@ struct WavFormat {
 };
 
 // "44,100 Hz stereo 16-bit PCM", "22,050 Hz mono 8-bit PCM",
-// "48,000 Hz 6 channels 24-bit format 0x0011".
+// "48,000 Hz 6 channels 24-bit format 0x0055".
 std::string describeWavFormat(const WavFormat& format);
 
 // A WAV header read, or why there is none: problem completes a sentence that
