@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,8 +13,7 @@
 #include "extract/leftovers.h"
 #include "platform/file.h"
 #include "platform/path.h"
-#include "write/layout_manifest.h"
-#include "write/manifest.h"
+#include "write/extraction_manifest.h"
 
 namespace zandrop::cli {
 
@@ -34,39 +31,12 @@ std::string unwrittenRowsLine(std::size_t failed, std::size_t requested,
          (failed == 1 ? " rows was" : " rows were") + " not written: " + firstFailure;
 }
 
-// The manifest of a whole archive: its layout when a rewrite can keep it,
-// else its table's entries in slot order, packed in the plain layout.
-void describeWholeArchive(Archive& archive, const ExtractionTarget& target,
-                          const std::map<EntryNumber, ManifestEntry>& written, Manifest& manifest) {
-  const ArchiveLayout layout = readLayout(archive);
-  const bool damaged =
-      std::ranges::any_of(layout.entries, [](const PlacedEntry& entry) { return entry.damaged; });
-  if (layout.unkeepable || damaged) {
-    reportError(archive.path() + ": " + layout.unkeepable.value_or("an entry is damaged") +
-                ": the manifest lists the table's entries only, which pack writes in the plain "
-                "layout");
-    for (const auto& [number, entry] : written)
-      if (entry.item == ManifestItem::TableEntry) manifest.entries.push_back(entry);
-    return;
-  }
-  std::vector<ManifestEntry> rowEntries;
-  rowEntries.reserve(layout.rows.size());
-  for (const ListedEntry& row : layout.rows) {
-    const auto entry = written.find({row.slot + 1u, row.hiddenIndex});
-    // Both read the same locked file: every row was written.
-    if (entry == written.end())
-      throw Failure(FailureKind::UnreadableEntry, "the archive's rows changed while it was read");
-    rowEntries.push_back(entry->second);
-  }
-  describeLayout(archive, layout, rowEntries, target.folder, manifest);
-}
-
 // Every entry in table order, numbered slot + 1, then the hidden ones; the
 // first failure ends the run.
-int extractAllEntries(Archive& archive, const ExtractionTarget& target, Manifest* manifest) {
+int extractAllEntries(Archive& archive, const ExtractionTarget& target,
+                      ExtractionManifest* manifest) {
   ProgressLine progress;
   EntryNumber entryNumber;
-  std::map<EntryNumber, ManifestEntry> written;
   EntryRunSteps runSteps;
   runSteps.target = [&] { return target; };
   runSteps.stopRequested = interruptRequested;
@@ -78,13 +48,10 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target, Manifest
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
       const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
                             readEntryHeader(archive, entry.offset), entry.number.hiddenIndex};
-      written.emplace(entry.number,
-                      describeExtractedEntry(archive, row, path, target.ripperMode, target.unpack));
+      manifest->written(archive, row, entry.number, path);
     };
   try {
     extractAll(archive, std::move(runSteps));
-    if (manifest && !interruptRequested())
-      describeWholeArchive(archive, target, written, *manifest);
   } catch (const Failure& failure) {
     progress.clear();
     reportEntryFailure(archive.path(), entryNumber, failure.what());
@@ -96,7 +63,7 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target, Manifest
 // The listed rows named in rows, numbered by row index; a failing row is
 // reported and the others are still written.
 int extractRows(Archive& archive, const ExtractionTarget& target,
-                const std::vector<std::uint32_t>& rows, Manifest* manifest) {
+                const std::vector<std::uint32_t>& rows, ExtractionManifest* manifest) {
   const std::vector<ListedEntry> listed = listEntries(archive, interruptRequested);
   if (interruptRequested()) return kExitSuccess;
   if (!rows.empty() && rows.back() >= listed.size()) {
@@ -125,8 +92,7 @@ int extractRows(Archive& archive, const ExtractionTarget& target,
   };
   if (manifest)
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
-      manifest->entries.push_back(describeExtractedEntry(archive, listed[entry.number.number], path,
-                                                         target.ripperMode, target.unpack));
+      manifest->written(archive, listed[entry.number.number], entry.number, path);
     };
   std::size_t failed = 0;
   std::string firstFailure;
@@ -168,17 +134,16 @@ int runExtract(const CliOptions& options) {
   const ExtractionTarget target{ripperMode, platform::folderWithSeparator(options.outputFolder),
                                 options.archivePath, modeSuffix(ripperMode, options.extension),
                                 options.unpack};
-  Manifest manifest{platform::archiveFileName(options.archivePath), ripperMode, {}};
-  manifest.unpacked = options.unpack;
-  Manifest* written = options.writeManifest ? &manifest : nullptr;
+  std::optional<ExtractionManifest> manifest;
+  std::optional<Archive> archive;
   int status = kExitSuccess;
   try {
-    // A name the manifest could not hold is refused before any file is written.
-    if (written) checkManifestName(manifest.archive + target.suffix);
-    Archive archive = openArchive(options.archivePath);
+    if (options.writeManifest) manifest.emplace(options.archivePath, target);
+    ExtractionManifest* written = manifest ? &*manifest : nullptr;
+    archive.emplace(openArchive(options.archivePath));
     removeLeftovers(target.folder);
-    status = options.rows ? extractRows(archive, target, *options.rows, written)
-                          : extractAllEntries(archive, target, written);
+    status = options.rows ? extractRows(*archive, target, *options.rows, written)
+                          : extractAllEntries(*archive, target, written);
   } catch (const Failure& failure) {
     reportError(failure.what());
     return kExitUsage;
@@ -188,13 +153,22 @@ int runExtract(const CliOptions& options) {
     return kExitInterrupted;
   }
   // A manifest describes a complete set of files, or is not written.
-  if (status == kExitSuccess && written) {
+  if (status == kExitSuccess && manifest) {
+    std::string warning;
+    const auto reportWarning = [&] {
+      if (!warning.empty()) reportError(archive->path() + ": " + warning);
+    };
     try {
-      writeManifest(manifest, target.folder + manifestFileName(options.archivePath));
+      if (options.rows)
+        manifest->saveSelectedRows();
+      else
+        manifest->saveWholeArchive(*archive, &warning);
     } catch (const Failure& failure) {
+      reportWarning();
       reportError(failure.what());
       return kExitEntryFailed;
     }
+    reportWarning();
   }
   return status;
 }

@@ -6,6 +6,7 @@
 // both record their files through this one class, so they write the same
 // manifest for the same archive, mode and Unpack setting.
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -20,7 +21,8 @@ namespace zandrop {
 class ExtractionManifest {
  public:
   // For the archive's files written as target says (its folder, mode and
-  // Unpack setting).
+  // Unpack setting). Throws, before any file is written, when the files'
+  // names cannot be held by a manifest (not UTF-8).
   ExtractionManifest(const std::string& archivePath, const ExtractionTarget& target);
 
   // The file of row just written to path: number is its entry number
@@ -31,16 +33,17 @@ class ExtractionManifest {
 
   // Saves the manifest of a run of every entry, as ARCHIVE.json in the
   // target's folder: the archive's layout when a rewrite can keep it, else
-  // its table's entries in slot order (and warning, when set, gets why).
+  // its table's entries in slot order (and warning, when set, gets why, as
+  // a sentence without the archive's name). Once per object.
   void saveWholeArchive(Archive& archive, std::string* warning = nullptr);
   // Saves the manifest of a run of selected rows, in the order written.
   void saveSelectedRows();
 
  private:
-  Manifest manifest_;
+  Manifest manifest_;  // its entries: the files in the order written
   ExtractionTarget target_;
-  std::string path_;                                // where the manifest goes
-  std::map<EntryNumber, ManifestEntry> byNumber_;   // a run of every entry
+  std::string path_;                               // where the manifest goes
+  std::map<EntryNumber, std::size_t> indexOf_;     // entry number -> its file's entry
 };
 
 }  // namespace zandrop
