@@ -13,8 +13,10 @@ void PrintTo(const ControlStates& states, std::ostream* out) {
   *out << "{busy " << states.busy << ", selectFile " << states.selectFile << ", chooseOutputFolder "
        << states.chooseOutputFolder << ", extractAll " << states.extractAll << ", extractSelected "
        << states.extractSelected << ", play " << states.play << ", runFile " << states.runFile
-       << ", replace " << states.replace << ", options " << states.options << ", cancel "
-       << states.cancel << ", progress " << states.progress << "}";
+       << ", replace " << states.replace << ", putBack " << states.putBack << ", undo "
+       << states.undo << ", openOutputFolder " << states.openOutputFolder << ", options "
+       << states.options << ", cancel " << states.cancel << ", progress " << states.progress
+       << "}";
 }
 
 }  // namespace zandrop

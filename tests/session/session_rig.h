@@ -25,21 +25,40 @@ using FileMap = std::map<std::string, std::string>;
 FileMap readFolder(const fs::path& folder);
 
 // The controls while a command runs, at rest before any archive is open, and
-// at rest with an archive open and the given number of rows selected.
-inline constexpr ControlStates kBusyControls{true,  false, false, false, false, false,
-                                             false, false, false, false, false};
+// at rest with an archive open and the given number of rows selected (and
+// the last rewrite kept for Undo).
+inline constexpr ControlStates kBusyControls{.busy = true,
+                                             .selectFile = false,
+                                             .chooseOutputFolder = false,
+                                             .extractAll = false,
+                                             .extractSelected = false,
+                                             .play = false,
+                                             .runFile = false,
+                                             .openOutputFolder = false,
+                                             .options = false};
 // A listing shows Cancel meanwhile, and Extract all its progress too.
-inline constexpr ControlStates kLoadControls{true,  false, false, false, false, false,
-                                             false, false, false, true,  false};
+inline constexpr ControlStates kLoadControls = [] {
+  ControlStates states = kBusyControls;
+  states.cancel = true;
+  return states;
+}();
 // Extract all shows Cancel and its progress meanwhile.
-inline constexpr ControlStates kExtractAllControls{true,  false, false, false, false, false,
-                                                   false, false, false, true,  true};
-inline constexpr ControlStates kControlsWithoutArchive{false, true,  true, false, false, false,
-                                                       false, false, true, false, false};
-inline constexpr ControlStates idleControls(std::size_t selectedRows) {
-  if (selectedRows == 0) return {false, true, true, true, false, false, false, false, true};
-  if (selectedRows == 1) return {false, true, true, true, true, true, true, true, true};
-  return {false, true, true, true, true, true, true, false, true};
+inline constexpr ControlStates kExtractAllControls = [] {
+  ControlStates states = kLoadControls;
+  states.progress = true;
+  return states;
+}();
+inline constexpr ControlStates kControlsWithoutArchive{.extractAll = false,
+                                                       .extractSelected = false,
+                                                       .play = false,
+                                                       .runFile = false};
+inline constexpr ControlStates idleControls(std::size_t selectedRows, bool undoKept = false) {
+  ControlStates states;
+  states.extractSelected = states.play = states.runFile = selectedRows > 0;
+  states.replace = selectedRows == 1;
+  states.putBack = true;
+  states.undo = undoKept;
+  return states;
 }
 
 // The output of a voice entry: "R" in place of the first stored byte.
