@@ -26,7 +26,8 @@ enum class FailureKind {
   BadManifest,      // a manifest that does not describe an archive
   Interrupted,      // a write stopped at the user's request
   DamagedEntry,     // a packed entry whose stream does not give its original bytes
-  FormatMismatch    // a WAV file put back in another format than its entry's
+  FormatMismatch,   // a WAV file put back in another format than its entry's
+  UndoRefused       // nothing kept for Undo, or an archive changed since by another program
 };
 
 // Every failure of the core is one of these; what() is the text the user sees.

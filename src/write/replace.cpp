@@ -389,13 +389,17 @@ ReplaceResult replaceRows(const std::string& archivePath, const RowReplacements&
   out.keepAccessOf(archive.file());
   try {
     replacement.write(out, stopRequested);
+    // The archive as it was is kept while it is still held, and named for
+    // Undo only once the new one is in place: a rewrite that fails leaves
+    // what was kept before as it was.
+    std::optional<UndoKeeping> undo;
+    if (options.keepForUndo) undo.emplace(archive.file(), layout.fileSize, archivePath);
     // Where no file can be renamed over one held open, the lock goes just
     // before the rename: a program that takes the archive in between makes
     // the rename fail, and the old archive stays as it was.
-    if (options.keepForUndo)
-      result.keptForUndo = keepForUndo(archive.file(), layout.fileSize, archivePath);
     if constexpr (!platform::kCanReplaceOpenFile) archive.close();
     out.commit();
+    if (undo) result.keptForUndo = undo->commit();
   } catch (const Failure& failure) {
     // A full disk is named by the folder, as a folder that takes no files
     // is: the user may not know that the new archive is written there.

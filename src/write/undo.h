@@ -8,9 +8,11 @@
 // removed as soon as it can no longer be undone.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/file.h"
+#include "platform/output_file.h"
 
 namespace zandrop {
 
@@ -29,6 +31,37 @@ bool canKeepForUndo(const std::string& archivePath, std::int64_t archiveSize);
 // replacing whatever was kept there. False when neither a link nor an
 // allowed copy can be made; nothing is left beside the archive then.
 bool keepForUndo(const platform::File& archive, std::int64_t size, const std::string& archivePath);
+
+// keepForUndo in two steps, for a rewrite: the archive is kept under a
+// temporary name before the new one is put in place, and takes its name
+// only once that succeeded. A rewrite that fails so leaves the file kept
+// before as it was: it still gives back the archive, which did not change.
+class UndoKeeping {
+ public:
+  // Keeps the open archive's file under a temporary name beside it: a hard
+  // link to the file where the system allows, else a copy read through the
+  // open file, when size <= kUndoCopyLimit.
+  UndoKeeping(const platform::File& archive, std::int64_t size, const std::string& archivePath);
+  UndoKeeping(const UndoKeeping&) = delete;
+  UndoKeeping& operator=(const UndoKeeping&) = delete;
+  // Without commit(), the temporary name is removed.
+  ~UndoKeeping();
+
+  // After the new archive was put in place: the file kept takes its name
+  // undoFilePath(archivePath), replacing the one kept before, which can no
+  // longer give anything back; without one that file is removed. Returns
+  // whether the archive as it was is kept.
+  bool commit() noexcept;
+
+ private:
+  std::string undoPath_;
+  std::string linkPath_;              // the hard link's temporary name, if one was made
+  std::unique_ptr<OutputFile> copy_;  // the copy, complete, if one was made
+};
+
+// For tests: keeps every archive by a copy, as on a file system without
+// hard links.
+void keepForUndoByCopyOnly(bool copyOnly);
 
 // Puts the kept file back in place of the archive, atomically, and forgets
 // it. Refuses, changing nothing, when the archive is no longer the file
