@@ -108,6 +108,8 @@ void takePackArguments(const std::vector<std::string>& positional, CliOptions& o
     throw UsageError("pack takes either files or --manifest MANIFEST, not both");
   if (options.compress && options.manifestPath)
     throw UsageError("pack --compress takes files, not --manifest MANIFEST");
+  if (options.anyFormat && !options.manifestPath)
+    throw UsageError("pack --any-format goes with --manifest MANIFEST");
 }
 
 // replace takes its files in "--row N FILE" pairs, so a second positional
@@ -190,6 +192,7 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
   pack->add_option("--manifest", options.manifestPath,
                    "the manifest to pack, as extract --manifest writes it");
   pack->add_flag("--compress", options.compress);
+  pack->add_flag("--any-format", options.anyFormat);
   pack->add_option("archive", positional);
 
   CLI::App* replace = app.add_subcommand("replace");
@@ -197,6 +200,7 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
       ->allow_extra_args(false);
   replace->add_option("--mode", mode, kModeValue);
   replace->add_flag("--compress", options.compress);
+  replace->add_flag("--any-format", options.anyFormat);
   replace->add_option("archive", positional);
 
   SplitArguments split = splitArguments(args);
@@ -253,9 +257,9 @@ std::string usageText() {
   zandrop-cli extract ARCHIVE [-o DIR] [--mode voice|ripper] [--ext EXT] [--rows LIST]
                       [--manifest] [--unpack]
   zandrop-cli pack OUTPUT FILE... [--compress]
-  zandrop-cli pack OUTPUT --manifest MANIFEST
+  zandrop-cli pack OUTPUT --manifest MANIFEST [--any-format]
   zandrop-cli replace ARCHIVE --row N FILE [--row N FILE]... [--mode voice|ripper]
-                      [--compress]
+                      [--compress] [--any-format]
   zandrop-cli --help | --version
 
 list      One row per entry: ID, slot, offset, stored size, original size, type.
@@ -291,7 +295,9 @@ pack      Writes the archive OUTPUT: FILE i becomes the entry at slot i, its byt
           manifest's folder: an unchanged folder gives the archive back byte for
           byte; an edited file changes its own entry only. In voice mode each new
           or edited file must be a WAV file, and the entry's first stored byte is
-          put back in place of its "R".
+          put back in place of its "R"; an edited WAV file whose format (encoding,
+          channels, sample rate, bits per sample) differs from the one the
+          manifest records for its entry is refused, unless --any-format.
 replace   Writes ARCHIVE anew with row N's stored bytes replaced by FILE's (type 0,
           original size = stored size); rows are numbered from 0 as in --rows,
           hidden entries included. Every other byte of the archive is kept: the
@@ -302,6 +308,10 @@ replace   Writes ARCHIVE anew with row N's stored bytes replaced by FILE's (type
           With --compress a row of type 1 or 2 keeps its type: FILE is packed again
           (in voice mode with the row's first unpacked byte in place of its own),
           and a FILE that holds the row's unpacked bytes changes nothing.
+          In voice mode a WAV FILE whose format (encoding, channels, sample rate,
+          bits per sample) differs from its row's is refused, as the game would
+          play it wrong; --any-format puts it back anyway. A row that is no WAV
+          file has no format to compare.
 Written archives are written beside their final name and renamed into place only
 when complete.
 

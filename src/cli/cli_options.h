@@ -28,6 +28,9 @@ struct CliOptions {
   std::vector<std::string> files;                  // pack
   RowReplacements replacements;                    // replace
   bool compress = false;                           // pack of files, replace
+  // replace, pack --manifest: a WAV file of another format than its entry's
+  // goes back all the same.
+  bool anyFormat = false;
 };
 
 // A command line that cannot be carried out as written.

@@ -11,7 +11,11 @@ namespace zandrop::cli {
 namespace {
 
 int reportFailure(const Failure& failure) {
-  reportError(failure.what());
+  std::string message = failure.what();
+  // The core names both formats; the way past the refusal is the CLI's own.
+  if (failure.kind() == FailureKind::FormatMismatch)
+    message += " (--any-format puts it back anyway)";
+  reportError(message);
   return exitStatusFor(failure);
 }
 
@@ -34,7 +38,7 @@ int runPack(const CliOptions& options) {
       return kExitUsage;  // no manifest to work from
     }
     packManifest(options.archivePath, manifest, platform::folderOfPath(*options.manifestPath),
-                 interruptRequested);
+                 interruptRequested, options.anyFormat);
   } catch (const Failure& failure) {
     return reportFailure(failure);
   }
@@ -43,9 +47,13 @@ int runPack(const CliOptions& options) {
 
 int runReplace(const CliOptions& options) {
   const bool ripperMode = options.ripperMode.value_or(ripperModeForArchive(options.archivePath));
+  ReplaceOptions replaceOptions;
+  replaceOptions.ripperMode = ripperMode;
+  replaceOptions.compress = options.compress;
+  replaceOptions.anyFormat = options.anyFormat;
+  replaceOptions.stopRequested = interruptRequested;
   try {
-    replaceRows(options.archivePath, options.replacements, ripperMode, interruptRequested,
-                options.compress);
+    replaceRows(options.archivePath, options.replacements, replaceOptions);
   } catch (const Failure& failure) {
     return reportFailure(failure);
   }

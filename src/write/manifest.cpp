@@ -59,6 +59,13 @@ void appendEntry(std::string& out, const ManifestEntry& entry) {
   out += quoted(entry.file);
   if (entry.leadByte) appendField(out, "lead_byte", *entry.leadByte);
   if (entry.xxh3) out += ", \"xxh3\": \"" + hashText(*entry.xxh3) + "\"";
+  if (const auto& format = entry.wavFormat) {
+    out += ", \"wav_format\": {\"encoding\": " + std::to_string(format->encoding);
+    appendField(out, "channels", format->channels);
+    appendField(out, "sample_rate", format->sampleRate);
+    appendField(out, "bits_per_sample", format->bitsPerSample);
+    out += '}';
+  }
   if (!entry.sharedWith.empty()) {
     out += ", \"shared_with\": [";
     for (std::size_t i = 0; i < entry.sharedWith.size(); ++i) {
@@ -91,6 +98,13 @@ ManifestEntry describeExtractedEntry(Archive& archive, const ListedEntry& row,
   }
   const InputFile written(path);
   entry.xxh3 = hashFileBytes(written.file(), written.size());
+  if (!ripperMode) {
+    if (const WavReading reading = readWav(written.file(), written.size())) {
+      entry.wavFormat = *reading.format;
+      entry.wavFormat->bytesPerSecond = 0;  // not recorded: a fresh take may differ there
+      entry.wavFormat->dataSize = 0;
+    }
+  }
   return entry;
 }
 

@@ -7,6 +7,8 @@
 //     {"bytes": "50414421"},
 //     {"slot": 0, "type": 0, "original_size": 7, "stored_size": 7,
 //      "file": "NAME_1.wav", "lead_byte": 88, "xxh3": "0f1e2d3c4b5a6978",
+//      "wav_format": {"encoding": 1, "channels": 1, "sample_rate": 22050,
+//                     "bits_per_sample": 16},
 //      "shared_with": [{"slot": 3, "file": "NAME_4.wav"}]},
 //     {"hidden_after_slot": 0, "type": 0, "original_size": 5, "stored_size": 5,
 //      "file": "NAME_1_1.wav", "lead_byte": 12, "xxh3": "..."},
@@ -24,6 +26,8 @@
 // lead_byte (voice mode only) is the entry's first stored byte, which the
 // extracted WAV file holds as "R"; xxh3 the hash of the file as extracted
 // (content_hash.h), which tells an unchanged file from an edited one.
+// wav_format (voice mode only, for a file that is a WAV file) is the format
+// the file was extracted in: an edited take must keep it to play right.
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +36,7 @@
 
 #include "archive/archive.h"
 #include "archive/entry_list.h"
+#include "archive/wav_format.h"
 
 namespace zandrop {
 
@@ -61,6 +66,9 @@ struct ManifestEntry {
   ManifestItem item = ManifestItem::TableEntry;
   std::vector<SharingSlot> sharedWith = {};
   std::optional<std::string> bytes = std::nullopt;  // Bytes held inline
+  // The extracted file's WAV format (voice mode); none when it is no WAV
+  // file, or in a manifest of an older version. Its data size is not kept.
+  std::optional<WavFormat> wavFormat = std::nullopt;
 };
 
 struct Manifest {
@@ -75,7 +83,8 @@ struct Manifest {
 
 // What a manifest says of a row just extracted to path: its slot (for a
 // hidden row, the slot of the entry it follows) and header, the file's name,
-// its hash and, in voice mode, the stored byte that "R" took the place of.
+// its hash and, in voice mode, the stored byte that "R" took the place of
+// and the file's WAV format, if it is a WAV file.
 ManifestEntry describeExtractedEntry(Archive& archive, const ListedEntry& row,
                                      const std::string& path, bool ripperMode,
                                      bool unpacked = false);
@@ -90,8 +99,8 @@ void checkManifestName(const std::string& name);
 void writeManifest(const Manifest& manifest, const std::string& path);
 
 // Reads and checks a manifest: it must be JSON with "mode" and "entries", no
-// key other than those above, lead_byte only in voice mode, "unpacked" true or false. In a plain
-// manifest each entry is an object with "slot" and "file", slots strictly
+// key other than those above, lead_byte and wav_format only in voice mode, "unpacked" true or
+// false. In a plain manifest each entry is an object with "slot" and "file", slots strictly
 // increasing. In a layout manifest each entry is one of the three items,
 // every slot is an entry slot of the table and is given once. Throws a
 // failure naming the problem; "Cannot open file <path>" when it cannot be

@@ -29,10 +29,12 @@ using Json = nlohmann::json;
 // cannot change an archive unnoticed.
 constexpr std::array<std::string_view, 5> kTopKeys = {"archive", "mode", "table_slots", "unpacked",
                                                       "entries"};
-constexpr std::array<std::string_view, 11> kEntryKeys = {
-    "slot", "hidden_after_slot", "type",  "original_size", "stored_size", "file", "lead_byte",
-    "xxh3", "shared_with",       "bytes", "bytes_file"};
+constexpr std::array<std::string_view, 12> kEntryKeys = {
+    "slot", "hidden_after_slot", "type",        "original_size", "stored_size", "file", "lead_byte",
+    "xxh3", "wav_format",        "shared_with", "bytes",         "bytes_file"};
 constexpr std::array<std::string_view, 2> kSharingKeys = {"slot", "file"};
+constexpr std::array<std::string_view, 4> kWavFormatKeys = {"encoding", "channels", "sample_rate",
+                                                            "bits_per_sample"};
 
 // A text as JSON writes it, quotes and escapes included.
 std::string quoted(const std::string& text) { return Json(text).dump(); }
@@ -172,6 +174,27 @@ std::vector<SharingSlot> readSharingSlots(const JsonValue& object, const std::st
   return slots;
 }
 
+// The WAV format an extracted file had: all four numbers, none other.
+std::optional<WavFormat> readWavFormat(const JsonValue& object, const std::string& where) {
+  const JsonValue* format = object.member("wav_format");
+  if (!format) return std::nullopt;
+  const std::string at = where + ".wav_format";
+  if (!format->isObject()) throw std::invalid_argument(at + " is not an object");
+  checkKeys(*format, kWavFormatKeys, at + ": ");
+  const auto required = [&](const char* key, long long high) {
+    const auto value = readNumber<long long>(*format, key, 0, high, at);
+    if (!value) throw std::invalid_argument(at + ": \"" + key + "\" is missing");
+    return *value;
+  };
+  constexpr long long k16Bits = 0xFFFF;
+  WavFormat read;
+  read.encoding = static_cast<std::uint16_t>(required("encoding", k16Bits));
+  read.channels = static_cast<std::uint16_t>(required("channels", k16Bits));
+  read.sampleRate = static_cast<std::uint32_t>(required("sample_rate", 0xFFFFFFFFLL));
+  read.bitsPerSample = static_cast<std::uint16_t>(required("bits_per_sample", k16Bits));
+  return read;
+}
+
 ManifestEntry readEntry(const JsonValue& object, std::size_t index) {
   const std::string where = "entries[" + std::to_string(index) + "]";
   if (!object.isObject()) throw std::invalid_argument(where + " is not an object");
@@ -200,6 +223,7 @@ ManifestEntry readEntry(const JsonValue& object, std::size_t index) {
       throw std::invalid_argument(where + ": \"xxh3\" must be 16 hexadecimal digits");
   }
   entry.file = readFileName(object, "file", where);
+  entry.wavFormat = readWavFormat(object, where);
   entry.sharedWith = readSharingSlots(object, where);
   return entry;
 }
@@ -288,9 +312,11 @@ Manifest parseManifest(const std::string& text) {
   else
     checkPlainEntries(manifest);
   for (std::size_t i = 0; i < manifest.entries.size(); ++i) {
-    if (manifest.ripperMode && manifest.entries[i].leadByte)
-      throw std::invalid_argument("entries[" + std::to_string(i) +
-                                  "]: \"lead_byte\" belongs to voice manifests only");
+    const ManifestEntry& entry = manifest.entries[i];
+    if (manifest.ripperMode && (entry.leadByte || entry.wavFormat))
+      throw std::invalid_argument("entries[" + std::to_string(i) + "]: \"" +
+                                  (entry.leadByte ? "lead_byte" : "wav_format") +
+                                  "\" belongs to voice manifests only");
   }
   return manifest;
 }

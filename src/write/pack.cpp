@@ -12,6 +12,7 @@
 #include "platform/output_file.h"
 #include "platform/path.h"
 #include "write/content_hash.h"
+#include "write/format_check.h"
 #include "write/input_file.h"
 #include "write/layout_writer.h"
 #include "write/packed_file.h"
@@ -152,6 +153,37 @@ void packLayout(LayoutWriter& writer, const Manifest& manifest, const ManifestFi
   }
 }
 
+// Refuses an edited take whose WAV format is not the one its entry was
+// extracted in: the game would play it wrong. Only the headers of the files
+// are read, and a file's hash only when its format differs; an entry without
+// a recorded format, and a file that is no WAV file, are not checked here.
+void checkFormats(const Manifest& manifest, const ManifestFiles& files,
+                  const StopRequest& stopRequested) {
+  const auto check = [&](const ManifestEntry& entry, const std::string& name,
+                         const std::string& id) {
+    const auto file = files.open(name);
+    const WavReading reading = readWav(file->file(), file->size());
+    if (!reading || reading.format->sameFormat(*entry.wavFormat)) return;
+    if (entry.xxh3 && ManifestFiles::hashOf(*file) == *entry.xxh3) return;  // as extracted
+    throw Failure(FailureKind::FormatMismatch,
+                  formatMismatchText({file->path(), id, *reading.format, *entry.wavFormat}));
+  };
+  std::uint32_t hiddenIndex = 0;  // K of the hidden entry N_K, in file order
+  for (const ManifestEntry& entry : manifest.entries) {
+    hiddenIndex = entry.item == ManifestItem::HiddenEntry ? hiddenIndex + 1 : 0;
+    if (!entry.wavFormat || entry.item == ManifestItem::Bytes) continue;
+    checkStop(stopRequested);
+    const std::string id = std::to_string(entry.slot + 1);
+    if (entry.item == ManifestItem::HiddenEntry) {
+      check(entry, entry.file, id + "_" + std::to_string(hiddenIndex));
+      continue;
+    }
+    check(entry, entry.file, id);
+    for (const SharingSlot& sharing : entry.sharedWith)
+      check(entry, sharing.file, std::to_string(sharing.slot + 1));
+  }
+}
+
 }  // namespace
 
 void checkStop(const StopRequest& stopRequested) {
@@ -175,10 +207,11 @@ void packFiles(const std::string& outputPath, const std::vector<std::string>& fi
 }
 
 void packManifest(const std::string& outputPath, const Manifest& manifest,
-                  const std::string& folder, const StopRequest& stopRequested) {
+                  const std::string& folder, const StopRequest& stopRequested, bool anyFormat) {
+  const ManifestFiles files(manifest, folder, stopRequested);
+  if (!manifest.ripperMode && !anyFormat) checkFormats(manifest, files, stopRequested);
   removeLeftovers(platform::folderOfPath(outputPath));
   OutputFile out(outputPath);
-  const ManifestFiles files(manifest, folder, stopRequested);
   if (manifest.tableSlots) {
     LayoutWriter writer(out, TableSlots{*manifest.tableSlots});
     writer.stopWhen(stopRequested);

@@ -37,9 +37,13 @@ void packFilesSmallest(const std::string& outputPath, const std::vector<std::str
 // from its listed stored size (an edited file), and an entry without one,
 // get the new stored size. In a manifest of unpacked files (Manifest::unpacked)
 // an entry of type 1 or 2 is its file packed again in its type: original
-// size = the file's size, stored size = the stream's. Written as safely as
-// packFiles.
+// size = the file's size, stored size = the stream's. In a voice manifest an
+// edited file (its hash no longer the entry's xxh3) that is a WAV file of
+// another format than the entry's recorded wav_format is refused with the
+// FormatMismatch failure (format_check.h), before anything is written,
+// unless anyFormat. Written as safely as packFiles.
 void packManifest(const std::string& outputPath, const Manifest& manifest,
-                  const std::string& folder, const StopRequest& stopRequested = {});
+                  const std::string& folder, const StopRequest& stopRequested = {},
+                  bool anyFormat = false);
 
 }  // namespace zandrop
