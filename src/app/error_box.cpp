@@ -19,4 +19,12 @@ void showErrorBox(QWidget* owner, const QString& text) {
   box.exec();
 }
 
+bool askYesNoBox(QWidget* owner, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setObjectName("YesNoBox");
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace zandrop

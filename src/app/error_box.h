@@ -13,4 +13,8 @@ QString applicationTitle();
 // the text as it stands.
 void showErrorBox(QWidget* owner, const QString& text);
 
+// A modal question with Yes and No, No the default so that a hasty Return
+// changes nothing; true for Yes.
+bool askYesNoBox(QWidget* owner, const QString& title, const QString& text);
+
 }  // namespace zandrop

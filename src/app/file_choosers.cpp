@@ -77,20 +77,14 @@ QFileDialog& MainWindow::chooserDialog(FileChooser chooser) {
 }
 
 std::optional<std::string> MainWindow::choose(FileChooser chooser, const std::string& folder,
-                                              const std::string& file, const std::string&) {
+                                              const std::string& file, const std::string& title) {
   QFileDialog& dialog = chooserDialog(chooser);
+  // A title for this call names what the file is for, "Replace ID 12 with file".
+  dialog.setWindowTitle(title.empty() ? qText(fileChooser(chooser).title) : shownText(title));
   if (!folder.empty()) dialog.setDirectory(shownText(folder));
   if (!file.empty()) dialog.selectFile(shownText(file));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return fileSystemPath(dialog.selectedFiles().constFirst());
-}
-
-bool MainWindow::openFolder(const std::string&) { return false; }
-
-bool MainWindow::askYesNo(const std::string&, const std::string&) { return false; }
-
-std::optional<std::vector<bool>> MainWindow::showPutBackBox(const PutBackBox&) {
-  return std::nullopt;
 }
 
 }  // namespace zandrop

@@ -52,8 +52,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), session_(*this, *this
 
   setAcceptDrops(true);
   buildControls();
-  for (const FileChooser chooser : {FileChooser::Archive, FileChooser::OutputFolder,
-                                    FileChooser::VoiceReplacement, FileChooser::Replacement})
+  for (const FileChooser chooser :
+       {FileChooser::Archive, FileChooser::OutputFolder, FileChooser::VoiceReplacement,
+        FileChooser::Replacement, FileChooser::PutBackFolder})
     chooserDialog(chooser);
   buildEntryMenu();
   setTabOrder();

@@ -101,6 +101,8 @@ class MainWindow : public QWidget, private WindowView, private DesktopServices {
   std::optional<Control> focusedControl() const override;
   void focusControl(Control control) override;
   void showError(const std::string& text) override;
+  bool askYesNo(const std::string& title, const std::string& text) override;
+  std::optional<std::vector<bool>> showPutBackBox(const PutBackBox& box) override;
   void paint() override;
   void handleInput() override;
   void waitForInput(int maxMs) override;
@@ -112,8 +114,6 @@ class MainWindow : public QWidget, private WindowView, private DesktopServices {
                                     const std::string& file, const std::string& title) override;
   bool openWithAssociatedProgram(const std::string& path) override;
   bool openFolder(const std::string& folder) override;
-  bool askYesNo(const std::string& title, const std::string& text) override;
-  std::optional<std::vector<bool>> showPutBackBox(const PutBackBox& box) override;
   SoundStart startSound(const std::string& path) override;
   bool soundPlaying() override;
   void stopSound() override;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -14,12 +15,14 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <limits>
 
 #include "app/entry_list_model.h"
 #include "app/error_box.h"
 #include "app/file_system_path.h"
 #include "app/main_window.h"
+#include "app/put_back_box.h"
 #include "app/remembered_folders.h"
 #include "preview/shell_open.h"
 #include "preview/sound_player.h"
@@ -128,6 +131,14 @@ void MainWindow::focusControl(Control role) { control(role)->setFocus(Qt::OtherF
 
 void MainWindow::showError(const std::string& text) { showErrorBox(this, shownText(text)); }
 
+bool MainWindow::askYesNo(const std::string& title, const std::string& text) {
+  return askYesNoBox(this, shownText(title), shownText(text));
+}
+
+std::optional<std::vector<bool>> MainWindow::showPutBackBox(const PutBackBox& box) {
+  return askPutBack(this, box);
+}
+
 void MainWindow::paint() {
   // Paints what is out of date, and handles no input.
   QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
@@ -156,6 +167,11 @@ void MainWindow::closeWindow() {
 
 bool MainWindow::openWithAssociatedProgram(const std::string& path) {
   return zandrop::openWithAssociatedProgram(shownText(path), QString(), QString(), kShowCommand);
+}
+
+bool MainWindow::openFolder(const std::string& folder) {
+  // The desktop's file manager is started, not waited for.
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(shownText(folder)));
 }
 
 SoundStart MainWindow::startSound(const std::string& path) { return zandrop::startSound(path); }
