@@ -11,6 +11,7 @@
 #include "session/shown_while_running.h"
 #include "session/window_session.h"
 #include "session/window_texts.h"
+#include "write/extraction_manifest.h"
 
 namespace zandrop {
 
@@ -31,6 +32,16 @@ void WindowSession::extractAll() {
   paintNow();
   checkSuffix(currentTarget(outputFolder_).suffix);  // a bad extension writes nothing at all
 
+  // The manifest lets Put back folder… tell the files edited since; a name
+  // that no manifest can hold leaves only that out.
+  std::optional<ExtractionManifest> manifest;
+  std::optional<std::string> noManifest;
+  try {
+    manifest.emplace(archivePath_, currentTarget(outputFolder_));
+  } catch (const Failure& failure) {
+    noManifest = failure.what();
+  }
+
   Archive archive = openShownArchive();
   if (!listStillMatches(archive)) return;
   removeLeftovers(outputFolder_);
@@ -46,7 +57,14 @@ void WindowSession::extractAll() {
       paintNow();
     }
   };
-  steps.written = [&](const RunEntry&, const std::string&) { progress.written(); };
+  steps.written = [&](const RunEntry& entry, const std::string& path) {
+    progress.written();
+    if (!manifest) return;
+    // A hidden entry's number is that of the entry it follows.
+    const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
+                          entry.header, entry.number.hiddenIndex};
+    manifest->written(archive, row, entry.number, path);
+  };
   try {
     zandrop::extractAll(archive, std::move(steps), [this] { keepResponsive(); });
   } catch (...) {
@@ -55,6 +73,12 @@ void WindowSession::extractAll() {
   }
   view_.showStatus(runEndStatus(cancelled ? RunEnd::Cancelled : RunEnd::Finished, progress.done(),
                                 progress.total()));
+  // A manifest describes a complete set of files, or is not written.
+  if (cancelled) return;
+  if (noManifest) return showError(noManifestWrittenMessage(*noManifest));
+  std::string warning;
+  manifest->saveWholeArchive(archive, &warning);
+  if (!warning.empty()) showError(archivePath_ + ": " + warning);
 }
 
 void WindowSession::extractSelected() {

@@ -39,6 +39,8 @@ void WindowSession::loadArchive(const std::string& path) {
   // opened leaves the path, the rows, the selection, the lines and the mode
   // as they were.
   Archive archive = openArchive(path);
+  // Undo gives back the archive the window holds, until another is opened.
+  forgetUndo();
   archivePath_ = path;
   replacementFolder_.clear();
   view_.showArchivePath(path);
@@ -104,6 +106,8 @@ std::optional<std::string> WindowSession::loadEntryList(Archive& archive) {
 
 bool WindowSession::listStillMatches(Archive& archive) {
   if (platform::identityOf(archive.file()) == listedIdentity_) return true;
+  // Undo would throw away what the other program wrote.
+  forgetUndo();
   const std::optional<std::string> damage = loadEntryList(archive);
   // One box: the change, and what is wrong with the file as it now is.
   showError(archivePath_ +

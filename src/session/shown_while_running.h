@@ -32,11 +32,22 @@ class WindowSession::CancelShown {
 
 class WindowSession::ProgressShown {
  public:
+  // The progress of a run of total files.
   ProgressShown(WindowSession& session, std::size_t total) : session_(session) {
     session_.progress_ = {0, total};
     show(true);
   }
-  ~ProgressShown() { show(false); }
+  // The progress of a rewrite, in KiB of the new archive.
+  enum class Kibibytes { Counted };
+  ProgressShown(WindowSession& session, std::size_t totalKiB, Kibibytes) : session_(session) {
+    session_.progress_ = {0, totalKiB};
+    session_.progressInKibibytes_ = true;
+    show(true);
+  }
+  ~ProgressShown() {
+    show(false);
+    session_.progressInKibibytes_ = false;
+  }
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
 
@@ -45,6 +56,10 @@ class WindowSession::ProgressShown {
     RunProgress& progress = session_.progress_;
     ++progress.done;
     progress.total = std::max(progress.total, progress.done);
+  }
+  // How far a rewrite has come; shown at the next paint.
+  void set(std::size_t done, std::size_t total) noexcept {
+    session_.progress_ = {std::min(done, total), total};
   }
   std::size_t done() const noexcept { return session_.progress_.done; }
   std::size_t total() const noexcept { return session_.progress_.total; }

@@ -29,6 +29,8 @@ constexpr auto kInputInterval = std::chrono::milliseconds(10);
 WindowSession::WindowSession(WindowView& view, DesktopServices& desktop)
     : view_(view), desktop_(desktop), extension_(kDefaultUserExtension) {}
 
+WindowSession::~WindowSession() { forgetUndo(); }
+
 void WindowSession::start() {
   // Installed programs live in folders the user cannot write to.
   std::string folder = desktop_.programFolder();
@@ -235,7 +237,10 @@ bool WindowSession::requestClose() {
 bool WindowSession::paintDue() const { return Clock::now() - lastPaint_ >= kPaintInterval; }
 
 void WindowSession::paintNow() {
-  if (progressShown_) view_.showProgress(progress_, progressText(progress_.done, progress_.total));
+  if (progressShown_)
+    view_.showProgress(progress_, progressInKibibytes_
+                                      ? rewriteProgressText(progress_.done, progress_.total)
+                                      : progressText(progress_.done, progress_.total));
   view_.paint();
   lastPaint_ = Clock::now();
 }

@@ -25,10 +25,13 @@ namespace zandrop {
 
 class Archive;
 class Failure;
+struct ReplaceResult;
 
 class WindowSession {
  public:
   WindowSession(WindowView& view, DesktopServices& desktop);
+  // The archive kept for Undo goes with the window.
+  ~WindowSession();
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
 
@@ -163,8 +166,11 @@ class WindowSession {
   // Where and how an entry goes by the mode, Unpack and the extension as the
   // command started.
   ExtractionTarget currentTarget(const std::string& folder) const;
-  // Rewrites the archive with the file in place of its row.
-  void putBack(const Replacement& replacement);
+  // Rewrites the archive with the file in place of its row; a take in
+  // another format goes back only when anyFormat.
+  ReplaceResult putBack(const Replacement& replacement, bool anyFormat);
+  // Lists the archive again after it was rewritten, with the box of a damaged file.
+  void readListAgain();
   // After a rewrite that kept the old archive for Undo (or, kept false, one
   // that could not), and when Undo can no longer give it back: the kept
   // file is removed then.
@@ -206,6 +212,8 @@ class WindowSession {
   bool shownBusy_ = false;  // whether the controls were last shown for a running command
   bool cancelShown_ = false;
   bool progressShown_ = false;
+  // The progress of a rewrite counts KiB of the new archive, not files.
+  bool progressInKibibytes_ = false;
   RunProgress progress_;
 
   bool cancelRequested_ = false;

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "session/put_back_box.h"
 #include "session/window_layout.h"
 
 namespace zandrop {
+
+struct PutBackPlan;
 
 // The window's caption: the program's name and version, then " - NAME"
 // once an archive is listed, NAME being its file name.
@@ -52,6 +56,41 @@ std::string notPlayedMessage(std::string_view rowId, std::string_view reason);
 // The archives named beside the one opened (dropped or given at start),
 // which the window does not open: it holds one archive at a time.
 std::string notOpenedStatus(std::span<const std::string> ignored);
+
+// Extract all wrote its files but no manifest beside them, for the reason given.
+std::string noManifestWrittenMessage(std::string_view reason);
+
+// "Replace with file…": the chooser's and the question's title, which name
+// the row: "Replace ID 12 with file".
+std::string replaceTitle(std::string_view rowId);
+// A take in another format than its entry's: the mismatch as the core says
+// it, and whether it should go back all the same.
+std::string otherFormatQuestion(std::string_view mismatch);
+// After Replace: "Replaced ID 12 (+1,204 bytes)" (the stored sizes before
+// and after), or, when the file held the row's bytes already, that nothing
+// changed.
+std::string replacedStatus(std::string_view rowId, std::int64_t oldSize, std::int64_t newSize);
+std::string alreadyReplacedStatus(std::string_view rowId);
+
+// "Put back folder…": the statuses while it compares and writes, the box
+// that shows its plan (undoOffered false: the note says why Undo will not
+// be), and how it ended: "Put back 3 of 21 entries".
+inline constexpr std::string_view kComparingFolderStatus = "Comparing the folder with the archive...";
+inline constexpr std::string_view kPuttingBackStatus = "Putting back files...";
+inline constexpr std::string_view kPutBackCancelledStatus = "Cancelled: nothing was put back";
+std::string noManifestMessage(std::string_view folder, std::string_view manifestName);
+std::string nothingToPutBackMessage(std::string_view folder, std::string_view archivePath);
+PutBackBox putBackBox(const PutBackPlan& plan, bool undoOffered);
+std::string putBackStatus(std::size_t putBack, std::size_t files);
+// The progress bar's text while an archive is rewritten, from the KiB
+// written of the KiB it will have: "412 of 1,024 MiB", "80 of 700 KiB".
+std::string rewriteProgressText(std::size_t writtenKiB, std::size_t totalKiB);
+
+// "Undo": the archive is back as it was before the last rewrite.
+std::string undoneStatus(std::string_view archivePath);
+
+// "Open output folder": the desktop had no file manager to show it in.
+std::string outputFolderNotOpenedMessage(std::string_view folder);
 
 // A control's caption and tool tip, the same in both windows; empty where
 // it has none. Lines are separated by "\n".

@@ -199,7 +199,7 @@ TEST(CommandRunTest, CloseWhenIdleClosesAtOnce) {
 
   // Nothing is left over to stop the next command.
   rig.session.run(Command::ExtractAll);
-  EXPECT_EQ(rig.outFiles().size(), 2u);
+  EXPECT_EQ(withoutManifests(rig.outFiles()).size(), 2u);
   EXPECT_EQ(rig.view.closeCount, 0);
 }
 

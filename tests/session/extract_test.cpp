@@ -85,7 +85,10 @@ TEST(ExtractCommandTest, WritesAllBySlotAndSelectedByRow) {
       const std::string& stored = payloads[all ? i : testCase.rows[i]];
       expected[entryFile(testCase.numbers[i], suffix)] = testCase.ripper ? stored : voice(stored);
     }
-    EXPECT_EQ(rig.outFiles(), expected);
+    // Extract all describes its files for Put back folder…; Extract selected does not.
+    const FileMap written = rig.outFiles();
+    EXPECT_EQ(written.contains(kArchiveName + ".json"), all);
+    EXPECT_EQ(withoutManifests(written), expected);
     ASSERT_FALSE(rig.view.statuses.empty());
     EXPECT_EQ(rig.view.statuses.front(), all ? "Extracting files..." : "Extracting file(s)...");
     EXPECT_EQ(rig.view.status(), "Done...");
@@ -295,7 +298,7 @@ TEST(ExtractCommandTest, ExtensionLeavingTheFolderWritesNothing) {
       for (int i = 0; i < 2; ++i)
         expected[entryFile(first + i, ".wav")] = voice(payloads[static_cast<std::size_t>(i)]);
     }
-    EXPECT_EQ(readFolder(folder), expected);
+    EXPECT_EQ(withoutManifests(readFolder(folder)), expected);
     EXPECT_EQ(listFolder(rig.out.path()), Strings({"out"}));
     EXPECT_EQ(listFolder(rig.archives.path()), Strings({kArchiveName}));
     EXPECT_FALSE(rig.view.cancelShown);

@@ -93,6 +93,7 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
     const std::string path = rig.open(testCase.archiveName, fourRows());
     const std::string file = rig.archives.write("edited", testCase.file);
     std::vector<StoredRow> expected = storedRows(path);
+    const std::int32_t oldSize = expected[testCase.row].storedSize;
     const auto size = static_cast<std::int32_t>(testCase.stored.size());
     // A hidden row keeps the slot of the entry it follows.
     expected[testCase.row] = {2, size, size, 0, testCase.stored};
@@ -117,8 +118,11 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
     EXPECT_EQ(rig.view.selection, std::set<std::size_t>({testCase.row}));
     ASSERT_FALSE(rig.view.statuses.empty());
     EXPECT_EQ(rig.view.statuses.front(), "Replacing file...");
-    EXPECT_EQ(rig.view.status(), "Done...");
-    EXPECT_EQ(rig.view.controls, idleControls(1));
+    // The status names the row and how its size changed; Undo is offered.
+    const std::int32_t change = size - oldSize;
+    EXPECT_EQ(rig.view.status(), "Replaced ID " + rig.view.ids[testCase.row] + " (" +
+                                     (change >= 0 ? "+" : "") + std::to_string(change) + " bytes)");
+    EXPECT_EQ(rig.view.controls, idleControls(1, true));
   }
 }
 

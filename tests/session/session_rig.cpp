@@ -28,6 +28,11 @@ FileMap readFolder(const fs::path& folder) {
   return files;
 }
 
+FileMap withoutManifests(FileMap files) {
+  std::erase_if(files, [](const auto& file) { return file.first.ends_with(".json"); });
+  return files;
+}
+
 std::string voice(const std::string& stored) { return "R" + stored.substr(1); }
 
 std::vector<std::string> smallPayloads(int count) {

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 using FileMap = std::map<std::string, std::string>;
 
 FileMap readFolder(const fs::path& folder);
+// The files without the manifests (NAME.json) that Extract all writes beside them.
+FileMap withoutManifests(FileMap files);
 
 // The controls while a command runs, at rest before any archive is open, and
 // at rest with an archive open and the given number of rows selected (and

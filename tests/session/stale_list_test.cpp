@@ -91,7 +91,7 @@ TEST(StaleListTest, ExtractAllWritesNothingFromAStaleList) {
   rig.session.run(Command::ExtractAll);
   const FileMap expected = {
       {"SOUNDS.VOX_1.wav", wav(10)}, {"SOUNDS.VOX_2.wav", wav(11)}, {"SOUNDS.VOX_3.wav", wav(12)}};
-  EXPECT_EQ(rig.outFiles(), expected);
+  EXPECT_EQ(withoutManifests(rig.outFiles()), expected);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ Strings bytesOf(SessionRig& rig, Command command) {
   if (command == Command::Play) {
     for (const StartedSound& sound : rig.view.sounds) bytes.push_back(sound.bytes);
   } else {
-    for (const auto& [name, content] : rig.outFiles()) bytes.push_back(content);
+    for (const auto& [name, content] : withoutManifests(rig.outFiles())) bytes.push_back(content);
   }
   return bytes;
 }

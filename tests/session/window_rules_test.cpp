@@ -124,7 +124,7 @@ TEST(WindowRulesTest, ControlsForwardTheirCommandsAndChoices) {
   rig.view.statuses.clear();
 
   rig.session.press(Control::ExtractAllButton);
-  EXPECT_EQ(rig.outFiles().size(), 2u);
+  EXPECT_EQ(withoutManifests(rig.outFiles()).size(), 2u);
   rig.view.outputFolderAnswers.push_back(std::nullopt);
   rig.session.press(Control::OutputFolderButton);
   EXPECT_EQ(rig.view.outputChooserStarts.size(), 1u);
