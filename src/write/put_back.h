@@ -45,8 +45,10 @@ struct PutBackItem {
   std::uint32_t row = 0;
   std::string rowId;  // "12", "6_2"
   PutBackVerdict verdict = PutBackVerdict::Unchanged;
-  std::int64_t oldSize = 0;  // the entry's stored size now
-  std::int64_t newSize = 0;  // the file's size
+  // The entry's size as extracted now (its stored size; for a packed entry
+  // of a manifest of unpacked files, its original size), and the file's.
+  std::int64_t oldSize = 0;
+  std::int64_t newSize = 0;
   // Goes back only when confirmed: the rows whose entries hold the file's
   // bytes now, and, in voice mode, a format that differs from the entry's.
   std::vector<std::string> sameAsRows;
@@ -67,7 +69,8 @@ struct PutBackPlan {
   // Why the manifest does not fit the archive as it is now; then nothing
   // else is compared and everything is refused.
   std::optional<std::string> layoutRefusal;
-  std::vector<PutBackItem> items;  // every file the manifest lists, in its order
+  // Every file the manifest lists, in its order; none after a layout refusal.
+  std::vector<PutBackItem> items;
 
   // Whether anything is refused outright (layout, conflict, refused file).
   bool refused() const noexcept;
