@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_layout.h"
 #include "base/failure.h"
+#include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
 namespace zandrop::test {
@@ -105,6 +107,9 @@ TEST(ManifestTest, UnknownKeysAreRefusedWithTheKeyMeant) {
       {R"({"mod": "voice", "entries": []})", R"(unknown key "mod" (did you mean "mode"?))"},
       {R"({"mode": "voice", "entries": [], "comment": [{"slot": -1}]})",
        R"(unknown key "comment")"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "wav_format": {"encoding": 1,
+           "channels": 1, "sample_rat": 8000, "bits_per_sample": 8}}]})",
+       R"(entries[0].wav_format: unknown key "sample_rat" (did you mean "sample_rate"?))"},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -169,6 +174,17 @@ TEST(ManifestTest, RefusesWhatDoesNotDescribeAnArchive) {
        "entries[0]: \"type\" does not belong with bytes of no entry"},
       {R"({"mode": "voice", "table_slots": 2, "entries": [{"slot": 0, "file": "a", "xxh3": "12"}]})",
        "entries[0]: \"xxh3\" must be 16 hexadecimal digits"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "wav_format": 1}]})",
+       "entries[0].wav_format is not an object"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "wav_format":
+           {"encoding": 1, "channels": 1, "sample_rate": 8000}}]})",
+       "entries[0].wav_format: \"bits_per_sample\" is missing"},
+      {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "wav_format":
+           {"encoding": 1, "channels": 65536, "sample_rate": 8000, "bits_per_sample": 8}}]})",
+       "entries[0].wav_format: \"channels\" must be a whole number from 0 to 65535"},
+      {R"({"mode": "ripper", "entries": [{"slot": 0, "file": "a", "wav_format":
+           {"encoding": 1, "channels": 1, "sample_rate": 8000, "bits_per_sample": 8}}]})",
+       "\"wav_format\" belongs to voice manifests only"},
       {R"({"mode": "voice", "entries": [{"slot": 0, "file": "a", "x": )" +
            std::string(100000, '[') + std::string(100000, ']') + "}]}",
        "nests deeper than"},
@@ -181,6 +197,42 @@ TEST(ManifestTest, RefusesWhatDoesNotDescribeAnArchive) {
     EXPECT_TRUE(message.starts_with(path + ": ")) << message;
     EXPECT_NE(message.find(c.problem), std::string::npos) << message;
   }
+}
+
+// pack --manifest builds a new archive from the folder alone, so the format
+// an edited take must keep is recorded for each voice file that is a WAV file.
+TEST(ManifestTest, RecordsTheWavFormatOfEachVoiceFile) {
+  TempDir dir;
+  const std::string wav = makeWav({1, 2, 3}, 22050);
+  const std::string path =
+      dir.write("v.vox", ArchiveBuilder().entry(asStored(wav), 0).entry("XIFF", 0).stop().build());
+  Archive archive = openArchive(path);
+  const std::vector<ListedEntry> rows = listEntries(archive);
+  const struct {
+    std::size_t row;
+    std::string file;  // as extracted
+    bool ripperMode;
+    bool recorded;
+  } cases[] = {{0, wav, false, true}, {1, "RIFF", false, false}, {0, wav, true, false}};
+  Manifest manifest{"v.vox", false, {}};
+  for (const auto& c : cases) {
+    const ManifestEntry entry = describeExtractedEntry(
+        archive, rows[c.row], dir.write("v.vox_" + std::to_string(c.row + 1), c.file),
+        c.ripperMode);
+    EXPECT_EQ(entry.wavFormat.has_value(), c.recorded) << c.row << c.ripperMode;
+    if (!c.ripperMode) manifest.entries.push_back(entry);
+  }
+  writeManifest(manifest, dir.folder() + "m.json");
+  EXPECT_NE(readFile(dir.path() / "m.json")
+                .find(", \"wav_format\": {\"encoding\": 1, \"channels\": 1, \"sample_rate\": "
+                      "22050, \"bits_per_sample\": 16}}"),
+            std::string::npos);
+  const Manifest read = readManifest(dir.folder() + "m.json");
+  ASSERT_EQ(read.entries.size(), 2u);
+  ASSERT_TRUE(read.entries[0].wavFormat);
+  const WavFormat& format = *read.entries[0].wavFormat;
+  EXPECT_EQ(describeWavFormat(format), "22,050 Hz mono 16-bit PCM");
+  EXPECT_FALSE(read.entries[1].wavFormat);
 }
 
 TEST(ManifestTest, NamesThatAreNotUtf8AreRefused) {
