@@ -96,11 +96,6 @@ bool UndoKeeping::commit() noexcept {
   return false;
 }
 
-bool keepForUndo(const platform::File& archive, std::int64_t size, const std::string& archivePath) {
-  UndoKeeping keeping(archive, size, archivePath);
-  return keeping.commit();
-}
-
 void undoRewrite(const std::string& archivePath, const platform::FileIdentity& afterRewrite) {
   const std::string archiveFile = archiveFileOf(archivePath);
   const std::string kept = undoFilePath(archivePath);

@@ -27,15 +27,15 @@ std::string undoFilePath(const std::string& archivePath);
 // hard links, or it is at most kUndoCopyLimit bytes.
 bool canKeepForUndo(const std::string& archivePath, std::int64_t archiveSize);
 
-// Keeps the open archive's file, as it is, at undoFilePath(archivePath),
-// replacing whatever was kept there. False when neither a link nor an
-// allowed copy can be made; nothing is left beside the archive then.
-bool keepForUndo(const platform::File& archive, std::int64_t size, const std::string& archivePath);
-
-// keepForUndo in two steps, for a rewrite: the archive is kept under a
-// temporary name before the new one is put in place, and takes its name
-// only once that succeeded. A rewrite that fails so leaves the file kept
-// before as it was: it still gives back the archive, which did not change.
+// The open archive's file kept for Undo by a rewrite, in two steps: kept
+// under a temporary name before the new archive is put in place, it takes
+// the name undoFilePath(archivePath) only once that succeeded. A rewrite
+// that fails so leaves the file kept before as it was: that one still gives
+// back the archive, which did not change.
+//
+// Where a file held open cannot be renamed (platform::kCanReplaceOpenFile
+// false), neither can another name of it be renamed or removed: commit()
+// and the destructor then come after the archive's file is closed.
 class UndoKeeping {
  public:
   // Keeps the open archive's file under a temporary name beside it: a hard

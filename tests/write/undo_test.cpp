@@ -160,10 +160,12 @@ TEST(UndoTest, ARewriteThatChangesNothingOrFailsKeepsWhatWasKeptBefore) {
   // Stopped before the new archive is complete.
   options.stopRequested = [] { return true; };
   EXPECT_THROW(replaceRows(archive, {{0, dir.write("third", "third take")}}, options), Failure);
-  // Kept, but never put in place as a rewrite that fails at its end would.
+  // Kept, but the new archive never put in place, as in a rewrite that
+  // fails at its very end.
   {
-    const Archive opened = openArchive(archive);
+    Archive opened = openArchive(archive);
     const UndoKeeping abandoned(opened.file(), opened.size(), archive);
+    opened.close();
   }
 
   EXPECT_EQ(readFile(archive), firstRewrite);
@@ -210,8 +212,10 @@ TEST(UndoTest, CopiesAreMadeOnlyUpToTheLimit) {
     const std::int64_t size = c.size > kUndoCopyLimit ? c.size : std::ssize(kOriginal);
     bool kept = false;
     {
-      const Archive opened = openArchive(archive);
-      kept = keepForUndo(opened.file(), size, archive);
+      Archive opened = openArchive(archive);
+      UndoKeeping keeping(opened.file(), size, archive);
+      opened.close();
+      kept = keeping.commit();
     }
     EXPECT_EQ(kept, c.kept);
     EXPECT_EQ(std::filesystem::exists(pathFromUtf8(undoFilePath(archive))), c.kept);
