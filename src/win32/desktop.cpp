@@ -48,6 +48,16 @@ bool openWithAssociatedProgram(const std::string& path) {
   return ShellExecuteExW(&execute) != FALSE;
 }
 
+bool openFolder(const std::string& folder) {
+  const std::wstring path = platform::wideFromUtf8(folder);
+  SHELLEXECUTEINFOW execute{};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  execute.lpFile = path.c_str();
+  execute.nShow = SW_SHOWNORMAL;
+  return ShellExecuteExW(&execute) != FALSE;
+}
+
 std::string runningProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   DWORD length = 0;

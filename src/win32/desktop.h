@@ -21,6 +21,9 @@ void releaseSoundDevice();
 // once; false, and nothing opened, when its type has no program or the
 // program cannot be started. Windows shows no box of its own.
 bool openWithAssociatedProgram(const std::string& path);
+// Shows the folder in the desktop's file manager and returns at once; false
+// when it cannot. Windows shows no box of its own.
+bool openFolder(const std::string& folder);
 
 // The path of the running program.
 std::string runningProgramPath();

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+
 #include "platform/windows_text.h"
 
 namespace zandrop::win32 {
@@ -16,7 +18,25 @@ constexpr WPARAM kCtrlA = 1;
 
 bool controlOnly() { return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0; }
 
+// The key of a shortcut written "Ctrl+" and a letter or digit; nothing for
+// any other.
+std::optional<WPARAM> ctrlKey(std::string_view shortcut) {
+  constexpr std::string_view kCtrl = "Ctrl+";
+  if (!shortcut.starts_with(kCtrl) || shortcut.size() != kCtrl.size() + 1) return std::nullopt;
+  const char key = shortcut.back();
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return static_cast<WPARAM>(key);
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<Command> menuShortcutCommand(WPARAM virtualKey) {
+  // Ctrl+Shift+Z is another key.
+  if (!controlOnly() || GetKeyState(VK_SHIFT) < 0) return std::nullopt;
+  for (const MenuItem& item : entryMenu())
+    if (ctrlKey(item.shortcut) == virtualKey) return item.command;
+  return std::nullopt;
+}
 
 EntryList::EntryList(HWND parent, int id, HFONT font, int dpi, Hooks hooks)
     : font_(font), dpi_(dpi), hooks_(std::move(hooks)) {
@@ -66,10 +86,13 @@ void EntryList::buildMenu() {
   menu_.reset(CreatePopupMenu());
   const std::span<const MenuItem> items = entryMenu();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    // "&" would mark the next letter as the item's key.
+    if (items[i].separatorBefore) AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
+    // "&" would mark the next letter as the item's key; the shortcut is
+    // shown after a tab, at the menu's right edge.
     std::wstring caption;
     for (const wchar_t c : platform::wideFromUtf8(items[i].caption))
       caption += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+    if (!items[i].shortcut.empty()) caption += L'\t' + platform::wideFromUtf8(items[i].shortcut);
     AppendMenuW(menu_.get(), MF_STRING | MF_GRAYED, kFirstMenuId + i, caption.c_str());
   }
 }

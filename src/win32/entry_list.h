@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@
 #include "win32/gdi_handles.h"
 
 namespace zandrop::win32 {
+
+// The command of the menu item whose shortcut ("Ctrl+Z") is this key held
+// with Ctrl alone: it runs in the whole window, as the item does.
+std::optional<Command> menuShortcutCommand(WPARAM virtualKey);
 
 class EntryList {
  public:
@@ -53,6 +58,7 @@ class EntryList {
 
   // The context menu's item that runs command, on or off.
   void enableMenuItem(Command command, bool enabled);
+  HMENU menu() const noexcept { return menu_.get(); }
 
   // What the parent forwards.
   LRESULT notify(const NMHDR& header);

@@ -7,6 +7,7 @@
 #include "platform/path.h"
 #include "platform/windows_text.h"
 #include "win32/com_pointer.h"
+#include "win32/put_back_dialog.h"
 
 namespace zandrop::win32 {
 
@@ -83,9 +84,33 @@ std::optional<std::string> ask(HWND owner, IFileOpenDialog& dialog) {
 
 }  // namespace
 
+std::optional<std::string> WindowDialogs::chooseTitled(HWND owner, FileChooser chooser,
+                                                       const std::string& folder,
+                                                       const std::string& file,
+                                                       const std::string&) {
+  return choose(owner, chooser, folder, file);
+}
+
+bool WindowDialogs::askYesNo(HWND owner, const std::string& title, const std::string& text) {
+  return MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+std::optional<std::vector<bool>> WindowDialogs::showPutBackBox(HWND owner, const PutBackBox& box,
+                                                               HFONT font, int dpi) {
+  return showPutBackDialog(owner, box, font, dpi);
+}
+
 std::optional<std::string> SystemDialogs::choose(HWND owner, FileChooser chooser,
                                                  const std::string& folder,
                                                  const std::string& file) {
+  return chooseTitled(owner, chooser, folder, file, {});
+}
+
+std::optional<std::string> SystemDialogs::chooseTitled(HWND owner, FileChooser chooser,
+                                                       const std::string& folder,
+                                                       const std::string& file,
+                                                       const std::string& title) {
   const FileChooserSpec& spec = fileChooser(chooser);
   ComPointer<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
@@ -106,7 +131,7 @@ std::optional<std::string> SystemDialogs::choose(HWND owner, FileChooser chooser
   dialog->SetOptions((options & ~(FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST)) | optionsFor(spec.picks) |
                      FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
   // After the options, which may set a title of their own.
-  dialog->SetTitle(wide(spec.title).c_str());
+  dialog->SetTitle(wide(title.empty() ? spec.title : title).c_str());
   if (!spec.fileNameLabel.empty()) dialog->SetFileNameLabel(wide(spec.fileNameLabel).c_str());
   place(*dialog.get(), spec.picks, folder, file);
   return ask(owner, *dialog.get());

@@ -58,6 +58,7 @@ void MainWindow::openFromOutside(const std::vector<std::string>& paths) {
 }
 
 void MainWindow::dispatch(MSG& message) {
+  if (window_ != nullptr && runShortcut(message)) return;
   if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);

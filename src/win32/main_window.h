@@ -89,6 +89,9 @@ class MainWindow : private WindowView, private DesktopServices {
   LRESULT onNotify(const NMHDR& header);
   void onDrop(HDROP drop);
   void onClose();
+  // A menu item's shortcut pressed anywhere in the window runs its command
+  // when the item could: true when the key was one.
+  bool runShortcut(const MSG& message);
   // Whether the window took care of the focus; else the system does.
   bool onActivate(bool active, bool minimized);
   static LRESULT CALLBACK cancelProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,

@@ -1,5 +1,6 @@
-// What the session asks of the desktop on Windows: the file choosers, the
-// sound player, the programs associated with file types and the settings.
+// What the session asks of the desktop on Windows: the file choosers and
+// boxes, the sound player, the programs associated with file types and
+// folders, and the settings.
 
 #include <windows.h>
 
@@ -14,16 +15,18 @@
 namespace zandrop::win32 {
 
 std::optional<std::string> MainWindow::choose(FileChooser chooser, const std::string& folder,
-                                              const std::string& file, const std::string&) {
-  return dialogs_.choose(window_, chooser, folder, file);
+                                              const std::string& file, const std::string& title) {
+  return dialogs_.chooseTitled(window_, chooser, folder, file, title);
 }
 
-bool MainWindow::openFolder(const std::string&) { return false; }
+bool MainWindow::openFolder(const std::string& folder) { return win32::openFolder(folder); }
 
-bool MainWindow::askYesNo(const std::string&, const std::string&) { return false; }
+bool MainWindow::askYesNo(const std::string& title, const std::string& text) {
+  return dialogs_.askYesNo(window_, title, text);
+}
 
-std::optional<std::vector<bool>> MainWindow::showPutBackBox(const PutBackBox&) {
-  return std::nullopt;
+std::optional<std::vector<bool>> MainWindow::showPutBackBox(const PutBackBox& box) {
+  return dialogs_.showPutBackBox(window_, box, dialogFont_.get(), dpi_);
 }
 
 bool MainWindow::openWithAssociatedProgram(const std::string& path) {

@@ -84,6 +84,18 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
   return 0;
 }
 
+bool MainWindow::runShortcut(const MSG& message) {
+  if (message.message != WM_KEYDOWN || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
+    return false;
+  // A text box keeps Ctrl+Z for its own typing.
+  const std::optional<Control> target = roleOf(message.hwnd);
+  if (target && controlPlace(*target).kind == ControlKind::TextBox) return false;
+  const std::optional<Command> command = menuShortcutCommand(message.wParam);
+  if (!command) return false;
+  if (session_.controlStates().allows(*command)) session_.run(*command);
+  return true;
+}
+
 void MainWindow::onDrop(HDROP drop) {
   // Every dropped file: the session opens the first and names the others,
   // and refuses them while a command runs.

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "session/entry_columns.h"
 #include "support/archive_builder.h"
@@ -100,6 +101,49 @@ TEST(Win32EntryListTest, ColumnsFitTheirWidestValueAt96And144Dpi) {
 
   rig.open(dir.write("SMALL.HQR", smallArchive(3)));
   EXPECT_EQ(ListView_GetColumnWidth(view, 0), MulDiv(entryColumns()[0].leastWidth, 144, 96));
+}
+
+struct MenuLine {
+  bool separator;
+  std::wstring caption;  // with the shortcut after a tab
+  bool enabled;
+  bool operator==(const MenuLine&) const = default;
+};
+
+std::vector<MenuLine> menuLines(HMENU menu) {
+  std::vector<MenuLine> lines;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t caption[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), caption, 64, MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    const bool separator = (state & MF_SEPARATOR) != 0;
+    lines.push_back({separator, caption, !separator && (state & MF_GRAYED) == 0});
+  }
+  return lines;
+}
+
+// The menu is the session's table: a line above the row commands, the
+// shortcut after a tab, each item on only when its command may start.
+TEST(Win32EntryListTest, TheMenuHoldsTheSessionsItemsOnWhenTheirCommandsMayStart) {
+  TempDir dir;
+  WindowRig rig;
+  // Replace wants one selected row, the other row commands any.
+  const auto menu = [](bool putBack, bool rowCommands) {
+    return std::vector<MenuLine>{{false, L"Replace with file\u2026", rowCommands},
+                                 {false, L"Put back folder\u2026", putBack},
+                                 {false, L"Undo\tCtrl+Z", false},
+                                 {true, L"", false},
+                                 {false, L"Extract selected", rowCommands},
+                                 {false, L"Play", rowCommands},
+                                 {false, L"Run 1 file", rowCommands},
+                                 {false, L"Open output folder", true}};
+  };
+  HMENU entryMenu = rig.window().entryList().menu();
+  EXPECT_EQ(menuLines(entryMenu), menu(false, false));
+  rig.open(dir.write("DATA.HQR", smallArchive(3)));
+  EXPECT_EQ(menuLines(entryMenu), menu(true, false));
+  rig.selectRows({1});
+  EXPECT_EQ(menuLines(entryMenu), menu(true, true));
 }
 
 // How often each row was drawn, counted from the window's WM_DRAWITEM.

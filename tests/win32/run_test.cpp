@@ -67,7 +67,9 @@ TEST(Win32RunTest, ExtractAllShowsItsProgressOnTheBarAndTheTaskbar) {
     rig.click(Control::ExtractAllButton);
   }
   ASSERT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
-  EXPECT_EQ(run.written(), static_cast<std::size_t>(kTotal));
+  // Every entry, and the manifest that puts them back.
+  EXPECT_EQ(run.written(), static_cast<std::size_t>(kTotal) + 1);
+  EXPECT_TRUE(fs::exists(run.dir.path() / "out" / "DATA.HQR.json"));
   ASSERT_FALSE(seen.empty()) << "the run ended before the window looked";
   const std::regex progress("(\\d+) of 3000");
   for (const Seen& look : seen) {

@@ -1,10 +1,12 @@
 #include "win32/window_rig.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <chrono>
 #include <cstring>
+#include <span>
 
 #include "platform/windows_text.h"
 #include "win32/control_text.h"
@@ -26,25 +28,52 @@ LPARAM keyData(WPARAM virtualKey, bool up) {
   return 1 | scan | (up ? (LPARAM{3} << 30) : 0);
 }
 
-}  // namespace
-
-std::optional<std::string> ScriptedDialogs::choose(HWND, FileChooser chooser,
-                                                   const std::string& folder,
-                                                   const std::string& file) {
-  asked.push_back({chooser, folder, file});
-  if (whileOpen) whileOpen();
-  auto& answers = chooser == FileChooser::Archive        ? archives
-                  : chooser == FileChooser::OutputFolder ? folders
-                                                         : replacements;
-  if (answers.empty()) return std::nullopt;
-  std::optional<std::string> answer = answers.front();
+// The next answer queued, or the given one when none is.
+template <typename Answer>
+Answer nextAnswer(std::deque<Answer>& answers, Answer none) {
+  if (answers.empty()) return none;
+  Answer answer = std::move(answers.front());
   answers.pop_front();
   return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptedDialogs::choose(HWND owner, FileChooser chooser,
+                                                   const std::string& folder,
+                                                   const std::string& file) {
+  return chooseTitled(owner, chooser, folder, file, {});
+}
+
+std::optional<std::string> ScriptedDialogs::chooseTitled(HWND, FileChooser chooser,
+                                                         const std::string& folder,
+                                                         const std::string& file,
+                                                         const std::string& title) {
+  asked.push_back({chooser, folder, file, title});
+  if (whileOpen) whileOpen();
+  auto& answers = chooser == FileChooser::Archive         ? archives
+                  : chooser == FileChooser::OutputFolder  ? folders
+                  : chooser == FileChooser::PutBackFolder ? putBackFolders
+                                                          : replacements;
+  return nextAnswer(answers, std::optional<std::string>());
 }
 
 void ScriptedDialogs::showError(HWND, const std::string& title, const std::string& text) {
   errorTitles.push_back(title);
   errors.push_back(text);
+}
+
+bool ScriptedDialogs::askYesNo(HWND, const std::string& title, const std::string& text) {
+  questions.push_back({title, text});
+  if (whileOpen) whileOpen();
+  return nextAnswer(yesNoAnswers, false);
+}
+
+std::optional<std::vector<bool>> ScriptedDialogs::showPutBackBox(HWND, const PutBackBox& box, HFONT,
+                                                                 int) {
+  putBackBoxes.push_back(box);
+  if (whileOpen) whileOpen();
+  return nextAnswer(putBackAnswers, std::optional<std::vector<bool>>());
 }
 
 Ticker::Ticker(std::function<void()> tick) {
@@ -184,6 +213,13 @@ void WindowRig::chooseMenuItem(int index) {
   PostMessageW(list, WM_KEYDOWN, VK_RETURN, keyData(VK_RETURN, false));
   SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
   pump();
+}
+
+void WindowRig::chooseMenuCommand(Command command) {
+  const std::span<const MenuItem> items = entryMenu();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].command == command) return chooseMenuItem(static_cast<int>(i));
+  ADD_FAILURE() << "no menu item runs the command";
 }
 
 void WindowRig::moveToDpi(int dpi) {

@@ -17,27 +17,46 @@
 
 namespace zandrop::test {
 
-// Answers each chooser with the next answer queued for it (nothing: the
-// user cancels) and keeps what it was asked and the error boxes' texts. A
-// hook runs while a dialog is open, that is while its command runs.
+// Answers each chooser and box with the next answer queued for it (none
+// queued: the user cancels, or says No) and keeps what it was asked and the
+// error boxes' texts. A hook runs while a dialog is open, that is while its
+// command runs.
 class ScriptedDialogs : public win32::WindowDialogs {
  public:
-  std::deque<std::optional<std::string>> archives;      // Select file
-  std::deque<std::optional<std::string>> folders;       // Select output path
-  std::deque<std::optional<std::string>> replacements;  // Replace with file, either mode
+  std::deque<std::optional<std::string>> archives;        // Select file
+  std::deque<std::optional<std::string>> folders;         // Select output path
+  std::deque<std::optional<std::string>> replacements;    // Replace with file, either mode
+  std::deque<std::optional<std::string>> putBackFolders;  // Put back folder
+  std::deque<bool> yesNoAnswers;
+  // Put back folder's box: whether each confirmable line is ticked, or
+  // nothing for Cancel.
+  std::deque<std::optional<std::vector<bool>>> putBackAnswers;
   struct Asked {
     FileChooser chooser;
     std::string folder;
     std::string file;
+    std::string title;  // the caller's title; empty: the chooser's own
   };
   std::vector<Asked> asked;
+  struct Question {
+    std::string title;
+    std::string text;
+  };
+  std::vector<Question> questions;
+  std::vector<PutBackBox> putBackBoxes;
   std::vector<std::string> errors;
   std::vector<std::string> errorTitles;
   std::function<void()> whileOpen;
 
   std::optional<std::string> choose(HWND owner, FileChooser chooser, const std::string& folder,
                                     const std::string& file) override;
+  std::optional<std::string> chooseTitled(HWND owner, FileChooser chooser,
+                                          const std::string& folder, const std::string& file,
+                                          const std::string& title) override;
   void showError(HWND owner, const std::string& title, const std::string& text) override;
+  bool askYesNo(HWND owner, const std::string& title, const std::string& text) override;
+  std::optional<std::vector<bool>> showPutBackBox(HWND owner, const PutBackBox& box, HFONT font,
+                                                  int dpi) override;
 };
 
 // Calls tick every few milliseconds wherever the thread handles messages,
@@ -94,8 +113,11 @@ class WindowRig {
   enum class Ctrl { Up, Down };
   void key(HWND target, WPARAM virtualKey, Ctrl ctrl = Ctrl::Up);
   // The entry list's menu opened with the menu key, its item at index
-  // chosen with the arrow keys and Return, as a person does.
+  // (of the session's table) chosen with the arrow keys and Return, as a
+  // person does.
   void chooseMenuItem(int index);
+  // The item of the session's menu table that runs command, chosen so.
+  void chooseMenuCommand(Command command);
   // The window moved to a monitor of the given DPI.
   void moveToDpi(int dpi);
   // The window's client area made this large, in physical pixels.
