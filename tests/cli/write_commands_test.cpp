@@ -296,8 +296,60 @@ TEST_F(WriteCommandsTest, HelpShowsTheWritingCommands) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* usage :
        {"zandrop-cli pack OUTPUT FILE...", "zandrop-cli pack OUTPUT --manifest MANIFEST",
-        "zandrop-cli replace ARCHIVE --row N FILE", "[--manifest]"})
+        "zandrop-cli replace ARCHIVE --row N FILE", "[--manifest]", "[--any-format]"})
     EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
+}
+
+// A take recorded in another format than its entry's would play wrong: replace
+// and pack --manifest refuse it, naming both formats, unless --any-format.
+TEST_F(WriteCommandsTest, ATakeInAnotherFormatIsRefusedUnlessAnyFormat) {
+  const std::vector<std::int16_t> samples(64, 100);
+  const std::string line = asStored(makeWav(samples, 22050));
+  const std::string voices = ArchiveBuilder()
+                                 .entry(line, 0)
+                                 .hidden(asStored(makeWav({1, 2}, 22050)))
+                                 .entry("XIFF, no WAVE", 0)
+                                 .stop()
+                                 .build();
+  const std::string archive = data_.write("voices.vox", voices);
+  const std::string take = data_.write("take.wav", makeWav(samples, 44100));
+  const auto refusal = [](const std::string& file, const std::string& id) {
+    return "zandrop-cli: " + file + " is 44,100 Hz mono 16-bit PCM; ID " + id +
+           " is 22,050 Hz mono 16-bit PCM: the game would play it wrong (--any-format puts it "
+           "back anyway)\n";
+  };
+
+  const CliResult refused = runCli({"replace", archive, "--row", "0", take}, scratch_);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, refusal(take, "1"));
+  EXPECT_EQ(readFile(archive), voices);
+  EXPECT_EQ(listFolder(data_.path()), (std::vector<std::string>{"take.wav", "voices.vox"}));
+
+  // pack --manifest compares an edited file with the format the manifest
+  // recorded; the folder alone says nothing of the archive.
+  expectSuccess({"extract", archive, "-o", out_.folder(), "--manifest"});
+  const std::string manifest = out_.folder() + "voices.vox.json";
+  const std::string packed = data_.folder() + "packed.vox";
+  const auto packRefusal = [&](const std::string& edited, const std::string& id) {
+    const std::string original = readFile(out_.path() / edited);
+    out_.write(edited, makeWav(samples, 44100));
+    const CliResult result = runCli({"pack", packed, "--manifest", manifest}, scratch_);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, refusal(out_.folder() + edited, id));
+    EXPECT_FALSE(fs::exists(packed));
+    out_.write(edited, original);
+  };
+  packRefusal("voices.vox_1.wav", "1");
+  packRefusal("voices.vox_1_1.wav", "1_1");
+
+  // --any-format puts the take back; an entry that is no WAV file has no
+  // format to compare.
+  expectSuccess({"replace", archive, "--row", "0", take, "--any-format"});
+  EXPECT_NE(readFile(archive), voices);
+  expectSuccess({"replace", archive, "--row", "1", take});
+  out_.write("voices.vox_1.wav", makeWav(samples, 44100));
+  expectSuccess({"pack", packed, "--manifest", manifest, "--any-format"});
+  EXPECT_EQ(readFile(packed).size(), voices.size());
 }
 
 // pack --compress stores each file in its smallest form; replace --compress
