@@ -62,7 +62,7 @@ void ScriptedView::appendRows(std::span<const ListedEntry> added) {
 }
 
 std::optional<std::string> ScriptedView::choose(FileChooser chooser, const std::string& folder,
-                                                const std::string& file, const std::string&) {
+                                                const std::string& file, const std::string& title) {
   switch (chooser) {
     case FileChooser::Archive:
       chooserFolder = folder;
@@ -75,11 +75,39 @@ std::optional<std::string> ScriptedView::choose(FileChooser chooser, const std::
     case FileChooser::Replacement:
       replacementModes.push_back(chooser == FileChooser::Replacement);
       replacementStarts.push_back(folder);
+      replacementTitles.push_back(title);
       return nextAnswer(replacementAnswers, "replacement");
     case FileChooser::PutBackFolder:
-      return nextAnswer(outputFolderAnswers, "put back folder");
+      putBackFolderStarts.push_back(folder);
+      return nextAnswer(putBackFolderAnswers, "put back folder");
   }
   return std::nullopt;
+}
+
+bool ScriptedView::askYesNo(const std::string& title, const std::string& text) {
+  questions.push_back({title, text});
+  if (yesNoAnswers.empty()) {
+    ADD_FAILURE() << "\"" << text << "\" was asked without an answer scripted";
+    return false;
+  }
+  const bool yes = yesNoAnswers.front();
+  yesNoAnswers.pop_front();
+  return yes;
+}
+
+std::optional<std::vector<bool>> ScriptedView::showPutBackBox(const PutBackBox& box) {
+  putBackBoxes.push_back(box);
+  if (whileBoxShown) whileBoxShown();
+  if (putBackAnswers.empty()) {
+    ADD_FAILURE() << "the Put back box was shown without an answer scripted";
+    return std::nullopt;
+  }
+  const std::optional<std::set<std::size_t>> ticked = std::move(putBackAnswers.front());
+  putBackAnswers.pop_front();
+  if (!ticked) return std::nullopt;
+  std::vector<bool> ticks(box.confirmable.size());
+  for (const std::size_t line : *ticked) ticks.at(line) = true;
+  return ticks;
 }
 
 void ScriptedView::handleInput() {

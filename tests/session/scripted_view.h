@@ -88,6 +88,29 @@ class ScriptedView : public WindowView, public DesktopServices {
   std::vector<std::string> outputChooserStarts;  // the folder each output chooser was given
   std::vector<bool> replacementModes;            // the mode each replacement chooser was given
   std::vector<std::string> replacementStarts;    // the folder each replacement chooser opened in
+  std::vector<std::string> replacementTitles;    // the title each replacement chooser was given
+  std::deque<std::optional<std::string>> putBackFolderAnswers;
+  std::vector<std::string> putBackFolderStarts;  // the folder each Put back chooser opened in
+
+  // The Yes/No questions asked, and the user's answers in order (none left
+  // fails the test and answers No).
+  struct Question {
+    std::string title;
+    std::string text;
+  };
+  std::vector<Question> questions;
+  std::deque<bool> yesNoAnswers;
+
+  // Each box of Put back folder… shown, and the user's answers in order:
+  // nothing cancels, else the indexes of the confirmable lines ticked. None
+  // left fails the test and cancels. whileBoxShown runs while a box is open.
+  std::vector<PutBackBox> putBackBoxes;
+  std::deque<std::optional<std::set<std::size_t>>> putBackAnswers;
+  std::function<void()> whileBoxShown;
+
+  // The folders the file manager was asked to show, and whether it can.
+  std::vector<std::string> shownFolders;
+  bool fileManagerAnswer = true;
 
   // The desktop: whether a program takes each file opened, in order (none
   // left fails the test), and the paths handed over.
@@ -150,11 +173,12 @@ class ScriptedView : public WindowView, public DesktopServices {
 
   std::optional<std::string> choose(FileChooser chooser, const std::string& folder,
                                     const std::string& file, const std::string& title) override;
-  bool askYesNo(const std::string&, const std::string&) override { return false; }
-  std::optional<std::vector<bool>> showPutBackBox(const PutBackBox&) override {
-    return std::nullopt;
+  bool askYesNo(const std::string& title, const std::string& text) override;
+  std::optional<std::vector<bool>> showPutBackBox(const PutBackBox& box) override;
+  bool openFolder(const std::string& folder) override {
+    shownFolders.push_back(folder);
+    return fileManagerAnswer;
   }
-  bool openFolder(const std::string&) override { return false; }
   void showError(const std::string& text) override {
     errors.push_back(text);
     rowsShownAtErrors.push_back(rows.size());
