@@ -117,9 +117,25 @@ void takePackArguments(const std::vector<std::string>& positional, CliOptions& o
 void takeReplaceArguments(const std::vector<std::string>& positional,
                           const std::vector<std::pair<std::string, std::string>>& rowFiles,
                           CliOptions& options) {
+  if (options.manifestPath) {
+    takeOneArchive("replace", positional, options);
+    if (!rowFiles.empty())
+      throw UsageError("replace takes either --row N FILE or --manifest MANIFEST, not both");
+    // The manifest says how its files were extracted.
+    if (options.ripperMode || options.compress)
+      throw UsageError(std::string("replace --manifest takes ") +
+                       (options.compress ? "--compress" : "the mode") +
+                       " from the manifest: leave out " +
+                       (options.compress ? "--compress" : "--mode"));
+    return;
+  }
+  if (options.dryRun || options.force)
+    throw UsageError(std::string("replace ") + (options.dryRun ? "--dry-run" : "--force") +
+                     " goes with --manifest MANIFEST");
   if (positional.size() > 1) throw UsageError(positional[1] + " needs a --row N before it");
   takeOneArchive("replace", positional, options);
-  if (rowFiles.empty()) throw UsageError("replace needs at least one --row N FILE");
+  if (rowFiles.empty())
+    throw UsageError("replace needs at least one --row N FILE, or --manifest MANIFEST");
   for (const auto& [row, file] : rowFiles) {
     const std::uint32_t index = parseRowIndex(row, row);
     if (!options.replacements.emplace(index, file).second)
@@ -201,6 +217,10 @@ CliOptions parseCommandLine(const std::vector<std::string>& args) {
   replace->add_option("--mode", mode, kModeValue);
   replace->add_flag("--compress", options.compress);
   replace->add_flag("--any-format", options.anyFormat);
+  replace->add_option("--manifest", options.manifestPath,
+                      "the manifest of the folder to put back, as extract --manifest writes it");
+  replace->add_flag("--dry-run", options.dryRun);
+  replace->add_flag("--force", options.force);
   replace->add_option("archive", positional);
 
   SplitArguments split = splitArguments(args);
@@ -260,6 +280,7 @@ std::string usageText() {
   zandrop-cli pack OUTPUT --manifest MANIFEST [--any-format]
   zandrop-cli replace ARCHIVE --row N FILE [--row N FILE]... [--mode voice|ripper]
                       [--compress] [--any-format]
+  zandrop-cli replace ARCHIVE --manifest MANIFEST [--dry-run] [--force] [--any-format]
   zandrop-cli --help | --version
 
 list      One row per entry: ID, slot, offset, stored size, original size, type.
@@ -312,6 +333,15 @@ replace   Writes ARCHIVE anew with row N's stored bytes replaced by FILE's (type
           bits per sample) differs from its row's is refused, as the game would
           play it wrong; --any-format puts it back anyway. A row that is no WAV
           file has no format to compare.
+          With --manifest, puts back in one rewrite every file of a manifest of
+          extract that was edited since (its hash is no longer the manifest's
+          xxh3), in the manifest's mode and Unpack setting, and prints a line per
+          entry put back. A file whose entry changed in the archive since too, a
+          manifest of another archive or layout, and a file that is refused
+          (not a WAV file in voice mode, another WAV format without
+          --any-format, the bytes another entry holds now without --force) are
+          listed, and nothing is written. A file whose entry holds its bytes
+          already changes nothing. --dry-run says what would be put back.
 Written archives are written beside their final name and renamed into place only
 when complete.
 

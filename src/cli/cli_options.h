@@ -24,13 +24,15 @@ struct CliOptions {
   std::optional<std::vector<std::uint32_t>> rows;  // extract; ascending, no repeats
   bool writeManifest = false;                      // extract
   bool unpack = false;                             // extract: packed entries as original bytes
-  std::optional<std::string> manifestPath;         // pack
+  std::optional<std::string> manifestPath;         // pack; replace: the folder's to put back
   std::vector<std::string> files;                  // pack
   RowReplacements replacements;                    // replace
   bool compress = false;                           // pack of files, replace
   // replace, pack --manifest: a WAV file of another format than its entry's
   // goes back all the same.
   bool anyFormat = false;
+  bool dryRun = false;  // replace --manifest: says what would go back, writes nothing
+  bool force = false;   // replace --manifest: a file of another entry's bytes goes back too
 };
 
 // A command line that cannot be carried out as written.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <span>
 
 #include "archive/archive.h"
@@ -13,6 +14,7 @@
 #include "support/system_texts.h"
 #include "support/temp_dir.h"
 #include "write/entry_packer.h"
+#include "write/replace.h"
 
 namespace zandrop::test {
 namespace {
@@ -217,7 +219,10 @@ TEST_F(WriteCommandsTest, ReplaceRewritesTheArchiveOrRefusesWithItsExitCode) {
        {"replace", archive, "--row", "0", wav + "x"},
        1,
        "zandrop-cli: Cannot open file " + wav + "x (" + missingFileReason() + ")\n"},
-      {"no row", {"replace", archive}, 2, "zandrop-cli: replace needs at least one --row N FILE\n"},
+      {"no row",
+       {"replace", archive},
+       2,
+       "zandrop-cli: replace needs at least one --row N FILE, or --manifest MANIFEST\n"},
       {"a file without its row",
        {"replace", archive, wav},
        2,
@@ -296,7 +301,8 @@ TEST_F(WriteCommandsTest, HelpShowsTheWritingCommands) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* usage :
        {"zandrop-cli pack OUTPUT FILE...", "zandrop-cli pack OUTPUT --manifest MANIFEST",
-        "zandrop-cli replace ARCHIVE --row N FILE", "[--manifest]", "[--any-format]"})
+        "zandrop-cli replace ARCHIVE --row N FILE", "[--manifest]", "[--any-format]",
+        "zandrop-cli replace ARCHIVE --manifest MANIFEST [--dry-run] [--force]"})
     EXPECT_NE(help.out.find(usage), std::string::npos) << usage;
 }
 
@@ -395,6 +401,110 @@ TEST_F(WriteCommandsTest, CompressedEntriesAreWrittenPacked) {
   EXPECT_EQ(both.exitCode, 2);
   EXPECT_TRUE(both.err.starts_with("zandrop-cli: pack --compress takes files, not --manifest"))
       << both.err;
+}
+
+// replace --manifest puts back the edited files of an extracted folder in one
+// rewrite, writing what replace --row of them writes, or lists every refusal
+// and writes nothing.
+TEST_F(WriteCommandsTest, ReplaceWithAManifestPutsBackTheEditedFilesOrNothing) {
+  const std::string original =
+      ArchiveBuilder().entry("alpha-bytes", 0).entry("bravo", 0).entry("charlie", 0).stop().build();
+  struct Case {
+    std::string label;
+    std::map<std::string, std::string> edits;  // file -> its new bytes
+    std::vector<std::string> options;
+    int exitCode;
+    std::string out;
+    std::string err;
+    std::map<std::uint32_t, std::string> putBack = {};  // row -> file, as replace --row
+    std::string archiveName = "D.HQR";
+    std::map<std::uint32_t, std::string> archiveEdits = {};  // made after the extraction
+  };
+  const std::string refused = "zandrop-cli: 1 refusal: nothing was put back\n";
+  const std::vector<Case> cases = {
+      {"nothing edited", {}, {}, 0, "0 of 3 entries put back\n", ""},
+      {"one file edited",
+       {{"D.HQR_2.bin", "bravo, longer"}},
+       {},
+       0,
+       "ID 2: D.HQR_2.bin put back (+8 bytes)\n1 of 3 entries put back\n",
+       "",
+       {{1, "D.HQR_2.bin"}}},
+      {"two, one of them shorter",
+       {{"D.HQR_2.bin", "bravo, longer"}, {"D.HQR_3.bin", "c"}},
+       {},
+       0,
+       "ID 2: D.HQR_2.bin put back (+8 bytes)\nID 3: D.HQR_3.bin put back (-6 bytes)\n"
+       "2 of 3 entries put back\n",
+       "",
+       {{1, "D.HQR_2.bin"}, {2, "D.HQR_3.bin"}}},
+      {"a dry run writes nothing",
+       {{"D.HQR_2.bin", "bravo, longer"}},
+       {"--dry-run"},
+       0,
+       "ID 2: D.HQR_2.bin would be put back (+8 bytes)\n1 of 3 entries would be put back\n",
+       ""},
+      {"another entry's bytes",
+       {{"D.HQR_2.bin", "charlie"}},
+       {},
+       1,
+       "",
+       "zandrop-cli: ID 2: D.HQR_2.bin holds the same bytes as ID 3 now: it may be a file saved "
+       "under another entry's name (--force puts it back anyway)\n" +
+           refused},
+      {"another entry's bytes, forced",
+       {{"D.HQR_2.bin", "charlie"}},
+       {"--force"},
+       0,
+       "ID 2: D.HQR_2.bin put back (+2 bytes)\n1 of 3 entries put back\n",
+       "",
+       {{1, "D.HQR_2.bin"}}},
+      {"file and entry both changed, beside a file that could go back",
+       {{"D.HQR_1.bin", "alpha, edited"}, {"D.HQR_2.bin", "bravo, longer"}},
+       {},
+       1,
+       "",
+       "zandrop-cli: ID 2: D.HQR_2.bin was edited, and ID 2 changed in the archive since it was "
+       "extracted: it is not put back over that change\n" +
+           refused,
+       {},
+       "D.HQR",
+       {{1, "changed elsewhere"}}},
+      {"a manifest of another archive",
+       {{"D.HQR_2.bin", "bravo, longer"}},
+       {},
+       1,
+       "",
+       "zandrop-cli: the manifest describes D.HQR, not OTHER.HQR\n" + refused,
+       {},
+       "OTHER.HQR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir data;
+    TempDir out;
+    const std::string archive = data.write("D.HQR", original);
+    expectSuccess({"extract", archive, "-o", out.path().string(), "--ext", ".bin", "--manifest"});
+    for (const auto& [file, bytes] : c.edits) out.write(file, bytes);
+    for (const auto& [row, bytes] : c.archiveEdits)
+      replaceRows(archive, {{row, data.write("edit", bytes)}}, true);
+    const std::string target = data.write(c.archiveName, readFile(archive));
+    const std::string before = readFile(target);
+
+    std::vector<std::string> args = {"replace", target, "--manifest",
+                                     (out.path() / "D.HQR.json").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult result = runCli(args, scratch_);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+
+    const std::string expected = data.write("expected", before);
+    RowReplacements rows;
+    for (const auto& [row, file] : c.putBack) rows[row] = out.folder() + file;
+    replaceRows(expected, rows, true);
+    EXPECT_EQ(readFile(target), readFile(expected));
+  }
 }
 
 }  // namespace
