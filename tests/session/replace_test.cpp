@@ -106,6 +106,8 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
 
     EXPECT_EQ(rig.view.errors, Strings());
     EXPECT_EQ(rig.view.replacementModes, std::vector<bool>({testCase.ripper}));
+    EXPECT_EQ(rig.view.replacementTitles, Strings({"Replace ID " + rig.view.ids[testCase.row] +
+                                                   " with file"}));
     EXPECT_EQ(storedRows(path), expected);
     // A hidden entry is rewritten where it was, every other byte kept.
     if (testCase.row == 3) {
@@ -233,6 +235,74 @@ TEST(ReplaceCommandTest, CancelledOrRefusedReplacementChangesNothing) {
     }
     EXPECT_EQ(rig.view.controls, idleControls(1));
   }
+}
+
+// In voice mode a take of another format than its entry's is asked about
+// before anything is written: No leaves the archive as it was, Yes puts it
+// back. A take of the same format is not asked about.
+TEST(ReplaceCommandTest, TakeOfAnotherFormatIsAskedAboutFirst) {
+  struct Case {
+    const char* name;
+    std::uint32_t rate;
+    std::optional<bool> answer;  // nothing: no question
+  };
+  const Case cases[] = {
+      {"another rate, No", 22050, false},
+      {"another rate, Yes", 22050, true},
+      {"the same format", 8000, std::nullopt},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    SessionRig rig;
+    const std::string path = rig.open("SOUNDS.VOX", fourRows());
+    const std::string before = readFile(pathFromUtf8(path));
+    const std::string take = makeWav({9, 8, 7, 6}, testCase.rate);
+    const std::string file = rig.archives.write("take.wav", take);
+    rig.view.selection = {2};
+    rig.view.replacementAnswers.push_back(file);
+    if (testCase.answer) rig.view.yesNoAnswers.push_back(*testCase.answer);
+
+    rig.session.run(Command::Replace);
+
+    EXPECT_EQ(rig.view.errors, Strings());
+    std::vector<ScriptedView::Question> expected;
+    if (testCase.answer)
+      expected.push_back({"Replace ID 3 with file",
+                          file + " is 22,050 Hz mono 16-bit PCM; ID 3 is 8,000 Hz mono 16-bit PCM: "
+                                 "the game would play it wrong. Put it back anyway?"});
+    ASSERT_EQ(rig.view.questions.size(), expected.size());
+    if (!expected.empty()) {
+      EXPECT_EQ(rig.view.questions[0].title, expected[0].title);
+      EXPECT_EQ(rig.view.questions[0].text, expected[0].text);
+    }
+    const bool replaced = testCase.answer.value_or(true);
+    if (replaced) {
+      EXPECT_EQ(storedRows(path)[2].bytes, asStored(take));
+      EXPECT_EQ(rig.view.status(), "Replaced ID 3 (+6 bytes)");
+    } else {
+      EXPECT_EQ(readFile(pathFromUtf8(path)), before);
+    }
+    EXPECT_EQ(rig.view.controls, idleControls(1, replaced));
+    EXPECT_EQ(listFolder(rig.archives.path()).size(), replaced ? 3u : 2u);  // the file kept for Undo
+  }
+}
+
+// A file that holds the row's bytes already writes nothing, and says so.
+TEST(ReplaceCommandTest, FileThatHoldsTheRowAlreadyChangesNothing) {
+  SessionRig rig;
+  const std::string path = rig.open("SOUNDS.VOX", fourRows());
+  const auto modified = fs::last_write_time(pathFromUtf8(path));
+  rig.view.selection = {1};
+  rig.session.run(Command::ExtractSelected);
+  rig.view.replacementAnswers.push_back(rig.outputPath("SOUNDS.VOX", 1, ".wav"));
+
+  rig.session.run(Command::Replace);
+
+  EXPECT_EQ(rig.view.errors, Strings());
+  EXPECT_EQ(rig.view.status(), "ID 2 holds that file already: nothing changed");
+  EXPECT_EQ(fs::last_write_time(pathFromUtf8(path)), modified);
+  EXPECT_EQ(listFolder(rig.archives.path()), Strings({"SOUNDS.VOX"}));
+  EXPECT_EQ(rig.view.controls, idleControls(1));
 }
 
 TEST(ReplaceCommandTest, NeedsExactlyOneSelectedRow) {
