@@ -1,6 +1,7 @@
 // "Replace with file…" from the entry list's context menu: the archive is
 // written anew exactly as zandrop-cli replace writes it, the list shows the
-// new entry, and a refused file leaves the archive as it was.
+// new entry, and a refused file leaves the archive as it was. The chooser
+// and the status line name the row; a take in another format is asked about.
 
 #include <QAction>
 #include <QCompleter>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTreeView>
 #include <QtTest>
@@ -41,6 +43,8 @@ class ReplaceTest : public QObject {
 
   void replaceWritesWhatTheCliWrites_data();
   void replaceWritesWhatTheCliWrites();
+  void otherFormatIsAskedAbout_data();
+  void otherFormatIsAskedAbout();
   void refusedFileLeavesTheArchive();
   void menuNeedsExactlyOneRow();
   void completionPopupGoesWithDialog();
@@ -101,14 +105,16 @@ void ReplaceTest::replaceWritesWhatTheCliWrites() {
   QMenu* menu = openMenuOn(1);
   QVERIFY(menu != nullptr);
   // The dialog opens beside the archive, where edited files usually are.
-  QString openedIn;
+  QString openedIn, title;
   DialogScript script;
   script.expect("replaceFileDialog", [&](QWidget* dialog) {
     openedIn = shownFolder(qobject_cast<QFileDialog*>(dialog));
+    title = dialog->windowTitle();
     typePath(Q(file))(dialog);
   });
   QCOMPARE(replaceWith(*menu, script), QString());
   QCOMPARE(openedIn, Q(work_->path()));
+  QCOMPARE(title, QString("Replace ID 2 with file"));
 
   QProcess cli;
   cli.start(ZANDROP_CLI_PATH, {"replace", QString::fromStdString(cliCopy), "--row", "1", Q(file),
@@ -124,8 +130,68 @@ void ReplaceTest::replaceWritesWhatTheCliWrites() {
                                                      QString::number(replacement.size()), "0"}));
   QCOMPARE(driver_->selectedRowCount(), 1);
   QVERIFY(driver_->entryView()->selectionModel()->isRowSelected(1, {}));
-  QCOMPARE(driver_->text("statusLabel"), QString("Done..."));
+  const qsizetype change = replacement.size() - qsizetype(asStored(makeWav({3, 4, 5})).size());
+  QCOMPARE(driver_->text("statusLabel"),
+           QString("Replaced ID 2 (%1%2 bytes)").arg(change > 0 ? "+" : "").arg(change));
   QCOMPARE(driver_->controlStates().filter("disabled"), QStringList());
+}
+
+// A take recorded at another rate than the entry's: a Yes/No box asks, No
+// the answer Return gives; No leaves the archive as it was, Yes puts the
+// take back as zandrop-cli replace --any-format does.
+void ReplaceTest::otherFormatIsAskedAbout_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("No") << false;
+  QTest::newRow("Yes") << true;
+}
+
+void ReplaceTest::otherFormatIsAskedAbout() {
+  QFETCH(bool, yes);
+  ArchiveBuilder builder;
+  for (std::int16_t sample = 0; sample < 12; ++sample)
+    builder.entry(asStored(makeWav({sample}, 22050)), 0);
+  const std::string bytes = builder.stop().build();
+  const std::string archive = work_->write("SOUNDS.VOX", bytes);
+  const std::string cliCopy = work_->write("cli-SOUNDS.VOX", bytes);
+  const fs::path take = work_->write("take.wav", makeWav({7, 8, 9}, 44100));
+  driver_->open(archive);
+  driver_->selectRows({11});
+
+  QMenu* menu = openMenuOn(11);
+  QVERIFY(menu != nullptr);
+  QString title, question, boxTitle;
+  DialogScript script;
+  script.expect("replaceFileDialog", [&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    typePath(Q(take))(dialog);
+  });
+  script.expect("YesNoBox", [&](QWidget* box) {
+    boxTitle = box->windowTitle();
+    question = box->property("text").toString();
+    if (yes)
+      QTest::mouseClick(qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes), Qt::LeftButton);
+    else
+      QTest::keyClick(box, Qt::Key_Return);
+  });
+  QCOMPARE(replaceWith(*menu, script), QString());
+
+  QCOMPARE(title, QString("Replace ID 12 with file"));
+  QCOMPARE(boxTitle, title);
+  QVERIFY2(question.contains("44,100 Hz") && question.contains("22,050 Hz") &&
+               question.endsWith("Put it back anyway?"),
+           qPrintable(question));
+  if (!yes) {
+    QVERIFY(readFile(archive) == bytes);
+    QCOMPARE(listFolder(work_->path()),
+             std::vector<std::string>({"SOUNDS.VOX", "cli-SOUNDS.VOX", "take.wav"}));
+    return;
+  }
+  QProcess cli;
+  cli.start(ZANDROP_CLI_PATH, {"replace", Q(cliCopy), "--row", "11", Q(take), "--any-format"});
+  QVERIFY(cli.waitForFinished(30000));
+  QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+  QVERIFY(readFile(archive) != bytes);
+  QVERIFY(readFile(archive) == readFile(cliCopy));
 }
 
 // A voice archive takes only WAV files: the refusal reaches the error box,
