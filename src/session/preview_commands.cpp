@@ -2,6 +2,7 @@
 // hands each selected entry to the desktop's program for its type.
 
 #include "archive/archive.h"
+#include "archive/wav_format.h"
 #include "base/failure.h"
 #include "extract/entry_name.h"
 #include "extract/extract_entry.h"
@@ -64,6 +65,13 @@ void WindowSession::playSelected() {
           path = extractEntryFile(archive, entry.offset, entry.header, row, target);
         } catch (const Failure& failure) {
           showError(notPlayedMessage(rowId(row, entry), failure.what()));
+          return;
+        }
+        // The WAV reader, not the player, says what a sound is: a player
+        // handed anything else may play noise, or the system's own sound.
+        if (!readWavFile(path)) {
+          platform::removeFile(path);
+          showError(notASoundMessage(rowId(row, entry)));
           return;
         }
         const SoundStart started = desktop_.startSound(path);

@@ -135,6 +135,8 @@ TEST(PlayCommandTest, ActionWhileASoundPlays) {
     EXPECT_EQ(rig.tmpFolders(), Strings());
     EXPECT_EQ(rig.view.errors, Strings());
 
+    // In ripper mode the row's stored bytes, "XIFF...", are no sound.
+    rig.session.setRipperMode(false);
     rig.view.selection = {0};
     rig.session.run(Command::Play);
     ASSERT_EQ(rig.view.sounds.size(), testCase.played.size() + 1);
@@ -177,6 +179,41 @@ TEST(PlayCommandTest, UnwritableRowGetsABoxAndTheNextPlays) {
               Strings({"Playing file...", "Playing file: 1", "Playing file: 2", "Done..."}));
     ASSERT_EQ(rig.view.errors.size(), 1u);
     EXPECT_TRUE(rig.view.errors[0].starts_with("ID 1 cannot be played: ")) << rig.view.errors[0];
+    EXPECT_EQ(rig.tmpFolders(), Strings());
+  }
+}
+
+// The WAV reader says what a sound is: a row that is no WAV file, or one cut
+// short, is never handed to the player (which might play noise, or the
+// system's own sound); it gets a box naming it, and the next row plays.
+TEST(PlayCommandTest, ARowThatIsNoWavFileIsNotHandedToThePlayer) {
+  struct Case {
+    const char* name;
+    bool ripper;
+    std::string first;  // the first row's stored bytes
+  };
+  const Case cases[] = {
+      {"voice mode, not RIFF...WAVE", false, asStored("XIFF but no WAVE at all")},
+      {"voice mode, cut short in its samples", false, asStored(wav(0).substr(0, 60))},
+      {"ripper mode, a text", true, "just some notes"},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    PlayRig rig;
+    rig.open("SOUNDS.VOX", ArchiveBuilder()
+                               .entry(testCase.first)
+                               .entry(testCase.ripper ? wav(1) : asStored(wav(1)))
+                               .stop()
+                               .build());
+    rig.session.setRipperMode(testCase.ripper);
+    rig.view.selection = {0, 1};
+
+    rig.session.run(Command::Play);
+
+    ASSERT_EQ(rig.view.sounds.size(), 1u);
+    EXPECT_EQ(rig.view.sounds[0].bytes, wav(1));
+    EXPECT_EQ(rig.view.errors, Strings({"ID 1 is not a sound file: it was not played."}));
+    EXPECT_EQ(rig.view.status(), "Done...");
     EXPECT_EQ(rig.tmpFolders(), Strings());
   }
 }

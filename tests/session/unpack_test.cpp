@@ -74,14 +74,21 @@ TEST(UnpackTest, CommandsWriteOriginalBytesOfPackedEntriesWhenSet) {
       const Strings written = bytesOf(rig, testCase.command);
 
       Strings expected;
+      Strings errors;
       for (std::size_t row = 0; row < 3; ++row) {
         const std::string& bytes = unpack ? voices.originals[row] : voices.stored[row];
-        // Play plays a WAV file whatever the mode.
-        const bool ripper = testCase.ripper && testCase.command != Command::Play;
+        // Play plays a WAV file whatever the mode, and a packed stream is none.
+        const bool play = testCase.command == Command::Play;
+        if (play && !unpack && row < 2) {
+          errors.push_back("ID " + std::to_string(row + 1) +
+                           " is not a sound file: it was not played.");
+          continue;
+        }
+        const bool ripper = testCase.ripper && !play;
         expected.push_back(ripper ? bytes : voice(bytes));
       }
       EXPECT_EQ(written, expected);
-      EXPECT_EQ(rig.view.errors, Strings());
+      EXPECT_EQ(rig.view.errors, errors);
     }
   }
 }
