@@ -14,7 +14,8 @@ SoundStart startSound(const std::string& path) {
   // With no output device PlaySoundW still succeeds and plays nothing.
   if (waveOutGetNumDevs() == 0) return SoundStart::NoDevice;
   const std::wstring file = platform::wideFromUtf8(path);
-  return PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOWAIT)
+  // A file the system cannot play must fail, not play its default sound.
+  return PlaySoundW(file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOWAIT | SND_NODEFAULT)
              ? SoundStart::Playing
              : SoundStart::Unplayable;
 }
