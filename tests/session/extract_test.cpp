@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+#include "extract/entry_run.h"
+#include "extract/extract_all.h"
+#include "extract/extract_entry.h"
 #include "session/session_rig.h"
 #include "support/archive_builder.h"
 #include "support/system_texts.h"
+#include "write/extraction_manifest.h"
 
 namespace zandrop::test {
 namespace {
@@ -95,6 +100,73 @@ TEST(ExtractCommandTest, WritesAllBySlotAndSelectedByRow) {
     EXPECT_EQ(rig.view.errors, Strings());
     EXPECT_FALSE(rig.view.cancelShown);
     EXPECT_EQ(rig.view.controls, idleControls(testCase.rows.size()));
+  }
+}
+
+// The files every entry is extracted to, with the manifest, as the core
+// writes them for the command line's extract --manifest.
+FileMap coreExtraction(const std::string& archivePath, const ExtractionTarget& target) {
+  ExtractionManifest manifest(archivePath, target);
+  Archive archive = openArchive(archivePath);
+  EntryRunSteps steps;
+  steps.target = [&] { return target; };
+  steps.written = [&](const RunEntry& entry, const std::string& path) {
+    const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
+                          entry.header, entry.number.hiddenIndex};
+    manifest.written(archive, row, entry.number, path);
+  };
+  extractAll(archive, std::move(steps));
+  manifest.saveWholeArchive(archive);
+  return readFolder(pathFromUtf8(target.folder));
+}
+
+// Extract all writes the manifest the command line writes for the same
+// mode and Unpack, beside the same files, for an archive of every layout
+// a game has: a shared slot, bytes of no entry, packed and hidden entries.
+TEST(ExtractCommandTest, ExtractAllWritesTheManifestTheCommandLineWrites) {
+  struct Case {
+    const char* archiveName;
+    bool ripper;
+    bool unpack;
+  };
+  const Case cases[] = {
+      {"SOUNDS.VOX", false, false},
+      {"SOUNDS.VOX", false, true},
+      {"ITEMS.HQR", true, false},
+      {"ITEMS.HQR", true, true},
+  };
+  const std::string sound = makeWav(std::vector<std::int16_t>(200, 321));
+  const std::string archive =
+      ArchiveBuilder()
+          .entry(asStored(wav(0)), 0)
+          .shared(0)
+          .gap(std::string(300, 'g'))
+          .entry(packedPayload(asStored(sound), 1), 1, static_cast<std::int32_t>(sound.size()))
+          .hidden(asStored(wav(1)))
+          .empty()
+          .entry(asStored(wav(2)), 0)
+          .gap("tail")
+          .stop()
+          .build();
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(std::string(testCase.archiveName) + (testCase.unpack ? ", Unpack" : ""));
+    SessionRig rig;
+    const std::string path = rig.open(testCase.archiveName, archive);
+    rig.session.setExtension(".bin");
+    rig.session.setUnpack(testCase.unpack);
+
+    rig.session.run(Command::ExtractAll);
+
+    EXPECT_EQ(rig.view.errors, Strings());
+    TempDir core;
+    const FileMap expected = coreExtraction(
+        path, {testCase.ripper, core.folder(), path, modeSuffix(testCase.ripper, ".bin"),
+               testCase.unpack});
+    // The archive's whole layout is recorded, its long run of bytes in a file.
+    const std::string manifest = expected.at(std::string(testCase.archiveName) + ".json");
+    EXPECT_NE(manifest.find("\"table_slots\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("\"bytes_file\""), std::string::npos) << manifest;
+    EXPECT_EQ(rig.outFiles(), expected);
   }
 }
 
