@@ -2,8 +2,10 @@
 // the input is written to a file, the offset table is walked, each entry's
 // header is read, and its payload is checked and saved in both modes. Then
 // the way back, whenever the file reads as an archive: replacing row 0 with
-// its own bytes, and extracting every entry with a manifest and packing the
-// manifest, must each give the same bytes back. A
+// its own bytes, extracting every entry with a manifest and packing the
+// manifest, and putting the unedited folder back must each give the same
+// bytes back; putting it back with one file edited must give what replacing
+// that file's row gives. A
 // Failure for a bad entry or a bad name is the core refusing it, as it
 // should; the reads, refusals and saved files are checked against the input
 // bytes. Everything else is a finding: a crash, a sanitizer report, another
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +45,7 @@
 #include "write/layout_manifest.h"
 #include "write/manifest.h"
 #include "write/pack.h"
+#include "write/put_back.h"
 #include "write/replace.h"
 
 namespace {
@@ -382,6 +386,59 @@ void checkIdentityReplace(const ArchiveLayout& layout, const std::string& bytes,
   removeFolderContents(folder);
 }
 
+// Puts the extracted folder back into a copy of the archive, which the
+// manifest names ("archive"): unedited, nothing is written; with one file
+// edited, that entry alone changes, as replacing its row with the file does.
+void checkPutBack(const Manifest& manifest, const std::string& bytes, bool ripperMode) {
+  const std::string& folder = sharedScratch().tripFolder;
+  const std::string copy = folder + "archive";
+  writeWholeFile(copy, bytes);
+  PutBackPlan plan;
+  try {
+    plan = planPutBack(copy, manifest, folder);
+    expect(!plan.layoutRefusal && !plan.refused(), "an extraction's own folder was refused");
+    expect(std::all_of(plan.items.begin(), plan.items.end(),
+                       [](const PutBackItem& item) {
+                         return item.verdict == PutBackVerdict::Unchanged;
+                       }),
+           "a file of an unedited folder is not unchanged");
+    expect(putBackFiles(plan, {}, {}).unchanged(), "an unedited folder was put back");
+  } catch (const Failure& failure) {
+    finding(std::string("putting back an unedited folder failed: ") + failure.what());
+  }
+  expect(readWholeFile(copy) == bytes, "putting back an unedited folder changed the archive");
+  if (plan.items.empty()) return;
+
+  // One file edited: a WAV file's start in voice mode, so that it may go back.
+  const std::size_t edited = bytes.size() % plan.items.size();
+  const std::string path = plan.items[edited].path;
+  const std::uint32_t row = plan.items[edited].row;
+  const std::string take =
+      (ripperMode ? readWholeFile(path) : std::string("RIFF\x04\0\0\0WAVE", 12)) + "!";
+  if (readWholeFile(path) == take) return;  // not an edit
+  writeWholeFile(path, take);
+  const std::string expected = folder + "expected";
+  writeWholeFile(expected, bytes);
+  try {
+    plan = planPutBack(copy, manifest, folder);
+    expect(!plan.refused(), "a folder with one edited file was refused");
+    for (std::size_t i = 0; i < plan.items.size(); ++i)
+      expect(plan.items[i].verdict ==
+                 (i == edited ? PutBackVerdict::PutBack : PutBackVerdict::Unchanged),
+             "put back of one edited file does not take that file alone");
+    std::set<std::size_t> confirmed = {edited};
+    putBackFiles(plan, confirmed, {});
+    ReplaceOptions replace;
+    replace.ripperMode = ripperMode;
+    replace.anyFormat = true;
+    replaceRows(expected, {{row, path}}, replace);
+  } catch (const Failure& failure) {
+    finding(std::string("putting back one edited file failed: ") + failure.what());
+  }
+  expect(readWholeFile(copy) == readWholeFile(expected),
+         "putting back one edited file differs from replacing its row");
+}
+
 // Extracts every row with a manifest, as "extract --manifest" does, and packs
 // the manifest, as "pack --manifest" does: the archive comes back byte for
 // byte. Skipped when an entry fails to extract: then no manifest is written.
@@ -404,13 +461,16 @@ void checkManifestRoundTrip(Archive& archive, const ArchiveLayout& layout, const
   }
   const std::string manifestPath = folder + manifestFileName("archive");
   const std::string packedPath = folder + "packed";
+  Manifest written;
   try {
     writeManifest(manifest, manifestPath);
-    packManifest(packedPath, readManifest(manifestPath), folder);
+    written = readManifest(manifestPath);
+    packManifest(packedPath, written, folder);
   } catch (const Failure& failure) {
     finding(std::string("packing an extraction's own manifest failed: ") + failure.what());
   }
   expect(readWholeFile(packedPath) == bytes, "the manifest round trip changed the archive");
+  checkPutBack(written, bytes, ripperMode);
   removeFolderContents(folder);
 }
 

@@ -250,11 +250,13 @@ class Planner {
     if (rowsBySize_.empty()) {
       for (std::uint32_t row = 0; row < layout_.rows.size(); ++row)
         if (const auto payload = payloadOf(row)) rowsBySize_.emplace_back(payload->size(), row);
-      std::ranges::sort(rowsBySize_);
+      std::sort(rowsBySize_.begin(), rowsBySize_.end());
     }
     const auto index = static_cast<std::size_t>(&item - plan_.items.data());
-    const auto [first, last] = std::ranges::equal_range(
-        rowsBySize_, item.newSize, {}, &std::pair<std::int64_t, std::uint32_t>::first);
+    const auto first = std::lower_bound(rowsBySize_.begin(), rowsBySize_.end(),
+                                        std::pair<std::int64_t, std::uint32_t>(item.newSize, 0));
+    const auto last = std::lower_bound(first, rowsBySize_.end(),
+                                       std::pair<std::int64_t, std::uint32_t>(item.newSize + 1, 0));
     for (auto it = first; it != last; ++it) {
       checkStop(stopRequested_);
       const std::uint32_t row = it->second;
