@@ -21,7 +21,7 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonPadding = 10;
 constexpr int kLeastWidth = 360;
-constexpr int kMostWidth = 720;
+constexpr int kMostWidth = 960;
 // A line's room in a list beside its text: the margins of the cell, and the
 // check box or warning sign of the lists that have them.
 constexpr int kCellPadding = 12;
@@ -60,6 +60,9 @@ class PutBackDialog {
   // The height of a text wrapped to width, in the box's font.
   int wrappedHeight(const std::string& text, int width) const;
   int textWidth(const std::string& text) const;
+  // The widest the box's lists may be: kMostWidth, and no wider than the
+  // work area of the owner's monitor.
+  int mostWidth() const;
   void focusFirst();
   std::vector<bool> ticks() const;
   int scaled(int logical) const noexcept { return MulDiv(logical, dpi_, 96); }
@@ -189,6 +192,19 @@ int PutBackDialog::textWidth(const std::string& text) const {
   return size.cx;
 }
 
+int PutBackDialog::mostWidth() const {
+  HWND owner = GetWindow(dialog_, GW_OWNER);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : dialog_, MONITOR_DEFAULTTONEAREST),
+                  &monitor);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectExForDpi(&frame, kDialogStyle, FALSE, 0, static_cast<UINT>(dpi_));
+  const int workWidth = static_cast<int>(monitor.rcWork.right - monitor.rcWork.left);
+  const int frameWidth = static_cast<int>(frame.right - frame.left);
+  return std::min(scaled(kMostWidth), workWidth - 2 * scaled(kMargin) - frameWidth);
+}
+
 void PutBackDialog::layOut() {
   const int edges = 2 * GetSystemMetricsForDpi(SM_CXEDGE, static_cast<UINT>(dpi_));
   const int scrollBar = GetSystemMetricsForDpi(SM_CXVSCROLL, static_cast<UINT>(dpi_));
@@ -199,7 +215,8 @@ void PutBackDialog::layOut() {
     for (const std::string& line : *list.lines)
       widest = std::max(widest, textWidth(line) + scaled(kCellPadding) +
                                     (list.checkBoxes || list.warning ? scaled(kMarkRoom) : 0));
-  const int width = std::clamp(widest + edges + scrollBar, scaled(kLeastWidth), scaled(kMostWidth));
+  const int width = std::clamp(widest + edges + scrollBar, scaled(kLeastWidth),
+                               std::max(scaled(kLeastWidth), mostWidth()));
 
   const auto place = [this](int id, int x, int y, int w, int h) {
     SetWindowPos(GetDlgItem(dialog_, id), nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -210,6 +227,8 @@ void PutBackDialog::layOut() {
   place(kPutBackSummaryId, left, y, width, summaryHeight);
   y += summaryHeight + scaled(kGap);
   for (const List& list : lists_) {
+    // A list reports its rows' height once it has a size.
+    place(list.id, left, y, width, scaled(kMostWidth));
     RECT row{};
     ListView_GetItemRect(list.handle, 0, &row, LVIR_BOUNDS);
     const int rows = std::min(static_cast<int>(list.lines->size()), list.shownRows);
