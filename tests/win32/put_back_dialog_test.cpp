@@ -121,6 +121,12 @@ TEST(Win32PutBackDialogTest, ShowsEveryLineInTheWindowsFontWithPutBackTheDefault
         EXPECT_EQ(listLines(GetDlgItem(dialog, win32::kPutBackRefusedId)), wide(box.refused));
         HWND confirmable = GetDlgItem(dialog, win32::kPutBackConfirmableId);
         EXPECT_EQ(listLines(confirmable), wide(box.confirmable));
+        // A few lines show whole, without scrolling.
+        for (const int id :
+             {win32::kPutBackGoingBackId, win32::kPutBackConfirmableId, win32::kPutBackRefusedId}) {
+          HWND list = GetDlgItem(dialog, id);
+          EXPECT_GE(ListView_GetCountPerPage(list), ListView_GetItemCount(list)) << id;
+        }
         for (int i = 0; i < 2; ++i) EXPECT_FALSE(ListView_GetCheckState(confirmable, i)) << i;
         EXPECT_EQ(GetFocus(), confirmable);
         EXPECT_EQ(win32::windowTextUtf8(GetDlgItem(dialog, IDOK)), "Put back");
