@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "session/session_rig.h"
 #include "session/window_texts.h"
+#include "support/archive_builder.h"
 
 namespace zandrop::test {
 namespace {
@@ -138,6 +140,72 @@ TEST(WindowRulesTest, ControlsForwardTheirCommandsAndChoices) {
   rig.session.edit(Control::ExtensionEdit, ".dat");
   EXPECT_EQ(rig.session.extension(), ".dat");
   EXPECT_EQ(rig.view.errors, Strings());
+}
+
+// The entry list's menu offers each command when it can run: Replace on
+// one row, Put back folder on a listed archive, Undo once a rewrite was
+// kept, the row commands as their buttons, Open output folder when idle.
+TEST(WindowRulesTest, MenuItemsAreUsableWhenTheirCommandsAre) {
+  using Commands = std::set<Command>;
+  const auto usable = [](const ControlStates& states) {
+    Commands commands;
+    for (const MenuItem& item : entryMenu())
+      if (states.allows(item.command)) commands.insert(item.command);
+    return commands;
+  };
+  const Commands rowCommands = {Command::ExtractSelected, Command::Play, Command::RunFile};
+  SessionRig rig;
+  EXPECT_EQ(usable(rig.session.controlStates()), Commands({Command::OpenOutputFolder}));
+
+  rig.open("SOUNDS.VOX", archiveOf({wav(0), wav(1)}));
+  EXPECT_EQ(usable(rig.view.controls), Commands({Command::PutBackFolder, Command::OpenOutputFolder}));
+  rig.view.selection = {0, 1};
+  rig.session.selectionChanged();
+  Commands expected = rowCommands;
+  expected.insert({Command::PutBackFolder, Command::OpenOutputFolder});
+  EXPECT_EQ(usable(rig.view.controls), expected);
+  rig.view.selection = {1};
+  rig.session.selectionChanged();
+  expected.insert(Command::Replace);
+  EXPECT_EQ(usable(rig.view.controls), expected);
+
+  rig.session.run(Command::ExtractAll);
+  rig.view.replacementAnswers.push_back(rig.archives.write("take.wav", wav(5)));
+  rig.session.run(Command::Replace);
+  ASSERT_EQ(rig.view.errors, Strings());
+  expected.insert(Command::Undo);
+  EXPECT_EQ(usable(rig.view.controls), expected);
+  EXPECT_EQ(entryMenu().size(), expected.size());
+
+  // None while a command runs: here, while the Put back box is open.
+  rig.out.write("SOUNDS.VOX_1.wav", wav(6));
+  std::optional<Commands> whileRunning;
+  rig.view.whileBoxShown = [&] { whileRunning = usable(rig.view.controls); };
+  rig.view.putBackFolderAnswers.push_back(rig.out.folder());
+  rig.view.putBackAnswers.push_back(std::nullopt);
+  rig.session.run(Command::PutBackFolder);
+  EXPECT_EQ(rig.view.errors, Strings());
+  EXPECT_EQ(whileRunning, Commands());
+  EXPECT_EQ(usable(rig.view.controls), expected);
+}
+
+// Open output folder hands the folder to the desktop's file manager; one
+// that cannot show it gets a box.
+TEST(WindowRulesTest, OpenOutputFolderShowsItInTheFileManager) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "no file manager");
+    SessionRig rig;
+    rig.view.fileManagerAnswer = shown;
+
+    rig.session.run(Command::OpenOutputFolder);
+
+    EXPECT_EQ(rig.view.shownFolders, Strings({rig.out.folder()}));
+    EXPECT_EQ(rig.view.errors,
+              shown ? Strings()
+                    : Strings({"The output folder " + rig.out.folder() +
+                               " cannot be shown: the desktop has no file manager that opens "
+                               "it."}));
+  }
 }
 
 }  // namespace
