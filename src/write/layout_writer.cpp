@@ -196,6 +196,7 @@ void LayoutWriter::checkStop() const {
 void LayoutWriter::appended(std::int64_t count) {
   written_ += count;
   writeOut_.written(written_);
+  if (progress_) progress_(written_);
 }
 
 }  // namespace zandrop

@@ -86,6 +86,10 @@ class LayoutWriter {
   // Asked between the steps of a long copy and before the table is written;
   // a true answer abandons the write with an "interrupted" failure.
   void stopWhen(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+  // Told how many bytes of the archive are written, each time more are.
+  void onProgress(std::function<void(std::int64_t written)> progress) {
+    progress_ = std::move(progress);
+  }
 
   // Each step throws before writing its piece when the archive would grow
   // past kMaxArchiveSize, and "Stream read error" when a source ends early.
@@ -121,6 +125,7 @@ class LayoutWriter {
   std::vector<std::byte> buffer_;
   std::size_t used_ = 0;  // bytes of buffer_ not yet written
   std::function<bool()> stopRequested_;
+  std::function<void(std::int64_t written)> progress_;
   BackgroundWriteOut writeOut_;
 };
 

@@ -204,11 +204,13 @@ class Replacement {
 
   bool changesNothing() const noexcept { return changes_.empty(); }
 
-  void write(OutputFile& out, const StopRequest& stopRequested) const {
+  void write(OutputFile& out, const StopRequest& stopRequested,
+             const std::function<void(std::int64_t written)>& progress = {}) const {
     const ArchiveLayout& layout = layout_;
     const platform::File& old = archive_.file();
     LayoutWriter writer(out, TableSlots{layout.tableSize / kSlotSize});
     writer.stopWhen(stopRequested);
+    writer.onProgress(progress);
     writer.addBytes(old, layout.tableSize, layout.firstEntryOffset() - layout.tableSize);
     for (const PlacedEntry& entry : layout.entries) {
       checkStop(stopRequested);
@@ -388,7 +390,16 @@ ReplaceResult replaceRows(const std::string& archivePath, const RowReplacements&
   OutputFile& out = *created;
   out.keepAccessOf(archive.file());
   try {
-    replacement.write(out, stopRequested);
+    // The new archive's size by the rows' new sizes; an entry that leaves a
+    // shared one writes more, and the total then follows what is written.
+    std::int64_t expectedSize = layout.fileSize;
+    for (const ReplacedRow& row : result.rows) expectedSize += row.newStoredSize - row.oldStoredSize;
+    std::function<void(std::int64_t)> progress;
+    if (options.progress)
+      progress = [&](std::int64_t written) {
+        options.progress(written, std::max(written, expectedSize));
+      };
+    replacement.write(out, stopRequested, progress);
     // The archive as it was is kept while it is still held, and named for
     // Undo only once the new one is in place: a rewrite that fails leaves
     // what was kept before as it was.

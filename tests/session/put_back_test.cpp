@@ -74,10 +74,14 @@ TEST(PutBackFolderTest, EditedFilesGoBackAndUndoGivesTheArchiveBack) {
   rig.openAndExtract(voices(takes));
   const std::string original = rig.archiveBytes();
   rig.edit(2, retake(1));
+  rig.view.progressTexts.clear();
 
   rig.putBack(std::set<std::size_t>{});
 
   EXPECT_EQ(rig.view.errors, Strings());
+  // The bar counts the new archive's bytes as they are written.
+  ASSERT_FALSE(rig.view.progressTexts.empty());
+  EXPECT_EQ(rig.view.progressTexts.front(), "0 of 1 KiB");
   EXPECT_EQ(rig.view.putBackFolderStarts, Strings({rig.out.folder()}));
   ASSERT_EQ(rig.view.putBackBoxes.size(), 1u);
   const PutBackBox& box = rig.view.putBackBoxes[0];
