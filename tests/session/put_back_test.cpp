@@ -14,6 +14,7 @@
 #include "session/session_rig.h"
 #include "session/window_texts.h"
 #include "support/archive_builder.h"
+#include "write/put_back.h"
 #include "write/replace.h"
 #include "write/undo.h"
 
@@ -244,6 +245,35 @@ TEST(PutBackFolderTest, FolderWithoutAUsableManifestGetsABox) {
     EXPECT_TRUE(rig.view.putBackBoxes.empty());
     EXPECT_EQ(rig.archiveBytes(), before);
   }
+}
+
+// The box of a plan the archive's layout refuses offers nothing to put
+// back; a box whose rewrite cannot be kept for Undo says so.
+TEST(PutBackFolderTest, BoxSaysWhatCannotBeDone) {
+  PutBackPlan plan;
+  plan.archivePath = "/games/SOUNDS.VOX";
+  plan.fileCount = 1;
+  PutBackItem item;
+  item.file = "SOUNDS.VOX_1.wav";
+  item.rowId = "1";
+  item.verdict = PutBackVerdict::PutBack;
+  item.oldSize = 10;
+  item.newSize = 12;
+  plan.items.push_back(item);
+
+  const PutBackBox withoutUndo = putBackBox(plan, false);
+  EXPECT_EQ(withoutUndo.goingBack, Strings({"ID 1  SOUNDS.VOX_1.wav  +2 bytes"}));
+  EXPECT_TRUE(withoutUndo.canAccept);
+  EXPECT_EQ(withoutUndo.note,
+            "Undo will not be offered: the archive's folder takes no hard links, and the archive "
+            "is larger than the 512 MiB that are copied for Undo.");
+  EXPECT_EQ(putBackBox(plan, true).note, "");
+
+  plan.layoutRefusal = "the manifest's table has 5 slots, the archive's 4";
+  const PutBackBox refused = putBackBox(plan, true);
+  EXPECT_EQ(refused.goingBack, Strings());
+  EXPECT_EQ(refused.refused, Strings({*plan.layoutRefusal}));
+  EXPECT_FALSE(refused.canAccept);
 }
 
 // Undo is refused once another program changed the archive: that change
