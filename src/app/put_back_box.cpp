@@ -6,9 +6,12 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +24,8 @@ namespace {
 
 // A list is as tall as its lines up to this many, then scrolls.
 constexpr int kMostRowsShown = 10;
+// The most of its screen's width a list takes for its longest line.
+constexpr double kWidestShare = 0.8;
 
 QLabel* wrappedLabel(const std::string& text, const char* name, QWidget* owner) {
   auto* label = new QLabel(shownText(text), owner);
@@ -35,19 +40,38 @@ QListWidget* lineList(const std::vector<std::string>& lines, const char* name, Q
   auto* list = new QListWidget(owner);
   list->setObjectName(name);
   list->setSelectionMode(QAbstractItemView::NoSelection);
-  list->setUniformItemSizes(true);
   list->setVisible(!lines.empty());
-  for (const std::string& line : lines) list->addItem(shownText(line));
+  for (const std::string& line : lines) {
+    // A line wider than the box is cut short; its tip shows it whole.
+    auto* item = new QListWidgetItem(shownText(line), list);
+    item->setToolTip(item->text());
+  }
   return list;
 }
 
-// Tall enough for its lines (up to kMostRowsShown), wide enough for the
-// longest, both in the list's own font, so any scale of the screen fits.
-void fitToLines(QListWidget* list) {
+// The width of the longest line with its tick box and icon, in the list's
+// own font, so that any scale of the screen fits it.
+int widestLine(const QListWidget* list) {
+  const QFontMetrics metrics(list->font());
+  int widest = 0;
+  for (int row = 0; row < list->count(); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+  const QStyle* style = list->style();
+  return widest + style->pixelMetric(QStyle::PM_IndicatorWidth) +
+         style->pixelMetric(QStyle::PM_SmallIconSize) + 4 * metrics.averageCharWidth();
+}
+
+// As tall as its lines, up to kMostRowsShown of them; a longer list scrolls
+// and takes the room the box is given. As wide as its longest line, up to
+// most; a line cut short ends in "…" and its tip shows it whole.
+void fitToLines(QListWidget* list, int most) {
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const int rows = std::clamp(list->count(), 1, kMostRowsShown);
   const int frame = 2 * list->frameWidth();
-  list->setMinimumHeight(rows * list->sizeHintForRow(0) + frame);
-  list->setMinimumWidth(std::min(list->sizeHintForColumn(0), 900) + frame +
+  const int height = rows * list->sizeHintForRow(0) + frame;
+  list->setMinimumHeight(height);
+  if (list->count() <= kMostRowsShown) list->setMaximumHeight(height);
+  list->setMinimumWidth(std::min(widestLine(list), most) + frame +
                         list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
@@ -63,8 +87,7 @@ std::optional<std::vector<bool>> askPutBack(QWidget* owner, const PutBackBox& bo
   QListWidget* goingBack = lineList(box.goingBack, "goingBackList", &dialog);
   QListWidget* confirmable = lineList(box.confirmable, "confirmableList", &dialog);
   QListWidget* refused = lineList(box.refused, "refusedList", &dialog);
-  // A tick is a choice made item by item: Space or a click toggles it.
-  confirmable->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Space or a click toggles the tick of the line with the focus.
   for (int row = 0; row < confirmable->count(); ++row) {
     QListWidgetItem* item = confirmable->item(row);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -72,9 +95,11 @@ std::optional<std::vector<bool>> askPutBack(QWidget* owner, const PutBackBox& bo
   }
   const QIcon refusedIcon = dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning);
   for (int row = 0; row < refused->count(); ++row) refused->item(row)->setIcon(refusedIcon);
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  const int widest = static_cast<int>(screen->availableGeometry().width() * kWidestShare);
   for (QListWidget* list : {goingBack, confirmable, refused}) {
-    fitToLines(list);
-    layout->addWidget(list, list->count());
+    fitToLines(list, widest);
+    layout->addWidget(list, list->count() > kMostRowsShown ? 1 : 0);
   }
   if (!box.note.empty()) layout->addWidget(wrappedLabel(box.note, "noteLabel", &dialog));
 
