@@ -178,9 +178,10 @@ PutBackBox putBackBox(const PutBackPlan& plan, bool undoOffered) {
   if (!box.refused.empty())
     box.summary += " " + filesCount(box.refused.size(), "is refused.", "are refused.");
   if (!undoOffered)
-    box.note = "Undo will not be offered: the archive's folder takes no hard links, and the "
-               "archive is larger than the " +
-               groupedNumber(kUndoCopyLimit >> 20) + " MiB that are copied for Undo.";
+    box.note =
+        "Undo will not be offered: the archive's folder takes no hard links, and the "
+        "archive is larger than the " +
+        groupedNumber(kUndoCopyLimit >> 20) + " MiB that are copied for Undo.";
   box.canAccept = !box.goingBack.empty() || !box.confirmable.empty();
   return box;
 }
@@ -205,8 +206,8 @@ std::string undoneStatus(std::string_view archivePath) {
 }
 
 std::string outputFolderNotOpenedMessage(std::string_view folder) {
-  return "The output folder " + std::string(folder) + " cannot be shown: the desktop has no "
-         "file manager that opens it";
+  return "The output folder " + std::string(folder) +
+         " cannot be shown: the desktop has no file manager that opens it";
 }
 
 std::string_view controlCaption(Control control) {

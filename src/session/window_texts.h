@@ -75,7 +75,8 @@ std::string alreadyReplacedStatus(std::string_view rowId);
 // "Put back folder…": the statuses while it compares and writes, the box
 // that shows its plan (undoOffered false: the note says why Undo will not
 // be), and how it ended: "Put back 3 of 21 entries".
-inline constexpr std::string_view kComparingFolderStatus = "Comparing the folder with the archive...";
+inline constexpr std::string_view kComparingFolderStatus =
+    "Comparing the folder with the archive...";
 inline constexpr std::string_view kPuttingBackStatus = "Putting back files...";
 inline constexpr std::string_view kPutBackCancelledStatus = "Cancelled: nothing was put back";
 std::string noManifestMessage(std::string_view folder, std::string_view manifestName);

@@ -393,7 +393,8 @@ ReplaceResult replaceRows(const std::string& archivePath, const RowReplacements&
     // The new archive's size by the rows' new sizes; an entry that leaves a
     // shared one writes more, and the total then follows what is written.
     std::int64_t expectedSize = layout.fileSize;
-    for (const ReplacedRow& row : result.rows) expectedSize += row.newStoredSize - row.oldStoredSize;
+    for (const ReplacedRow& row : result.rows)
+      expectedSize += row.newStoredSize - row.oldStoredSize;
     std::function<void(std::int64_t)> progress;
     if (options.progress)
       progress = [&](std::int64_t written) {

@@ -159,9 +159,9 @@ TEST(ExtractCommandTest, ExtractAllWritesTheManifestTheCommandLineWrites) {
 
     EXPECT_EQ(rig.view.errors, Strings());
     TempDir core;
-    const FileMap expected = coreExtraction(
-        path, {testCase.ripper, core.folder(), path, modeSuffix(testCase.ripper, ".bin"),
-               testCase.unpack});
+    const FileMap expected =
+        coreExtraction(path, {testCase.ripper, core.folder(), path,
+                              modeSuffix(testCase.ripper, ".bin"), testCase.unpack});
     // The archive's whole layout is recorded, its long run of bytes in a file.
     const std::string manifest = expected.at(std::string(testCase.archiveName) + ".json");
     EXPECT_NE(manifest.find("\"table_slots\""), std::string::npos) << manifest;

@@ -2,6 +2,8 @@
 // put back through the box, the box's contents, what writes nothing, and
 // the archive given back byte for byte.
 
+#include "write/put_back.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,7 +16,6 @@
 #include "session/session_rig.h"
 #include "session/window_texts.h"
 #include "support/archive_builder.h"
-#include "write/put_back.h"
 #include "write/replace.h"
 #include "write/undo.h"
 
@@ -144,8 +145,9 @@ TEST(PutBackFolderTest, BoxListsRefusalsAndPutsBackTickedFilesOnly) {
   ASSERT_EQ(box.confirmable.size(), 2u);
   EXPECT_TRUE(box.confirmable[0].starts_with("ID 3  SOUNDS.VOX_3.wav  "));
   EXPECT_TRUE(box.confirmable[0].ends_with("(the same bytes as ID 1)"));
-  EXPECT_TRUE(box.confirmable[1].starts_with("ID 4  SOUNDS.VOX_4.wav  -74 bytes  (22,050 Hz mono "
-                                             "16-bit PCM, where the entry is 8,000 Hz mono "))
+  EXPECT_TRUE(
+      box.confirmable[1].starts_with("ID 4  SOUNDS.VOX_4.wav  -74 bytes  (22,050 Hz mono "
+                                     "16-bit PCM, where the entry is 8,000 Hz mono "))
       << box.confirmable[1];
   ASSERT_EQ(box.refused.size(), 1u);
   EXPECT_TRUE(box.refused[0].starts_with("ID 2  SOUNDS.VOX_2.wav: ")) << box.refused[0];
@@ -193,11 +195,11 @@ TEST(PutBackFolderTest, CancelWhileWritingLeavesTheArchiveAsItWas) {
   PutBackRig rig;
   const std::string name = "ITEMS.HQR";
   const std::string small = "small entry";
-  rig.archive = rig.open(
-      name, ArchiveBuilder()
-                .entry(packedPayload(small, 1), 1, static_cast<std::int32_t>(small.size()))
-                .stop()
-                .build());
+  rig.archive =
+      rig.open(name, ArchiveBuilder()
+                         .entry(packedPayload(small, 1), 1, static_cast<std::int32_t>(small.size()))
+                         .stop()
+                         .build());
   rig.session.setUnpack(true);
   rig.session.run(Command::ExtractAll);
   std::string large;

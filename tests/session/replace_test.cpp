@@ -106,8 +106,8 @@ TEST(ReplaceCommandTest, ReplacesTheRowAndSelectsItAgain) {
 
     EXPECT_EQ(rig.view.errors, Strings());
     EXPECT_EQ(rig.view.replacementModes, std::vector<bool>({testCase.ripper}));
-    EXPECT_EQ(rig.view.replacementTitles, Strings({"Replace ID " + rig.view.ids[testCase.row] +
-                                                   " with file"}));
+    EXPECT_EQ(rig.view.replacementTitles,
+              Strings({"Replace ID " + rig.view.ids[testCase.row] + " with file"}));
     EXPECT_EQ(storedRows(path), expected);
     // A hidden entry is rewritten where it was, every other byte kept.
     if (testCase.row == 3) {
@@ -283,7 +283,8 @@ TEST(ReplaceCommandTest, TakeOfAnotherFormatIsAskedAboutFirst) {
       EXPECT_EQ(readFile(pathFromUtf8(path)), before);
     }
     EXPECT_EQ(rig.view.controls, idleControls(1, replaced));
-    EXPECT_EQ(listFolder(rig.archives.path()).size(), replaced ? 3u : 2u);  // the file kept for Undo
+    // The archive, the take, and what is kept for Undo.
+    EXPECT_EQ(listFolder(rig.archives.path()).size(), replaced ? 3u : 2u);
   }
 }
 

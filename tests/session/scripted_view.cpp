@@ -15,8 +15,7 @@ void PrintTo(const ControlStates& states, std::ostream* out) {
        << states.extractSelected << ", play " << states.play << ", runFile " << states.runFile
        << ", replace " << states.replace << ", putBack " << states.putBack << ", undo "
        << states.undo << ", openOutputFolder " << states.openOutputFolder << ", options "
-       << states.options << ", cancel " << states.cancel << ", progress " << states.progress
-       << "}";
+       << states.options << ", cancel " << states.cancel << ", progress " << states.progress << "}";
 }
 
 }  // namespace zandrop

@@ -50,10 +50,8 @@ inline constexpr ControlStates kExtractAllControls = [] {
   states.progress = true;
   return states;
 }();
-inline constexpr ControlStates kControlsWithoutArchive{.extractAll = false,
-                                                       .extractSelected = false,
-                                                       .play = false,
-                                                       .runFile = false};
+inline constexpr ControlStates kControlsWithoutArchive{
+    .extractAll = false, .extractSelected = false, .play = false, .runFile = false};
 inline constexpr ControlStates idleControls(std::size_t selectedRows, bool undoKept = false) {
   ControlStates states;
   states.extractSelected = states.play = states.runFile = selectedRows > 0;

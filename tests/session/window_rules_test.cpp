@@ -158,7 +158,8 @@ TEST(WindowRulesTest, MenuItemsAreUsableWhenTheirCommandsAre) {
   EXPECT_EQ(usable(rig.session.controlStates()), Commands({Command::OpenOutputFolder}));
 
   rig.open("SOUNDS.VOX", archiveOf({wav(0), wav(1)}));
-  EXPECT_EQ(usable(rig.view.controls), Commands({Command::PutBackFolder, Command::OpenOutputFolder}));
+  EXPECT_EQ(usable(rig.view.controls),
+            Commands({Command::PutBackFolder, Command::OpenOutputFolder}));
   rig.view.selection = {0, 1};
   rig.session.selectionChanged();
   Commands expected = rowCommands;
