@@ -23,8 +23,8 @@ class EntryMenuTest : public QObject {
   void init() {
     work_ = std::make_unique<TempDir>();
     driver_ = std::make_unique<WindowDriver>();
-    archive_ = work_->write("ITEMS.HQR",
-                           ArchiveBuilder().entry("zero").entry("one").entry("two").stop().build());
+    archive_ = work_->write(
+        "ITEMS.HQR", ArchiveBuilder().entry("zero").entry("one").entry("two").stop().build());
     driver_->open(archive_);
   }
   void cleanup() {

@@ -182,8 +182,8 @@ void PutBackTest::putBackFolderWritesWhatTheCliWrites() {
   work_->write("out/VOICE.VOX_3.wav", makeWav({60, 61}, 22050));
 
   QProcess cli;
-  cli.start(ZANDROP_CLI_PATH, {"replace", Q(cliCopy), "--manifest", Q(out / "VOICE.VOX.json"),
-                               "--any-format"});
+  cli.start(ZANDROP_CLI_PATH,
+            {"replace", Q(cliCopy), "--manifest", Q(out / "VOICE.VOX.json"), "--any-format"});
   QVERIFY(cli.waitForFinished(30000));
   QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
 
