@@ -243,7 +243,8 @@ void SelectFileTest::completionPopupGoesWithDialog() {
   TempDir output;
   driver_->setOutputFolder(output.folder());
   driver_->click("extractAllButton");
-  QCOMPARE(listFolder(output.path()).size(), std::size_t{2});
+  // Two entries and the manifest that Extract all writes beside them.
+  QCOMPARE(listFolder(output.path()).size(), std::size_t{3});
 }
 
 void SelectFileTest::reloadGivesSameRowsWithoutSelection() {
