@@ -25,9 +25,14 @@ using FileMap = std::map<std::string, std::string>;
 
 inline const std::string kArchiveName = "VOICE.VOX";
 
-inline FileMap readFolder(const fs::path& folder) {
+inline const std::string kManifestName = kArchiveName + ".json";
+
+// The entries' files of a folder; the manifest that Extract all writes
+// beside them only when asked for.
+inline FileMap readFolder(const fs::path& folder, bool withManifest = false) {
   FileMap files;
-  for (const std::string& name : listFolder(folder)) files[name] = readFile(folder / name);
+  for (const std::string& name : listFolder(folder))
+    if (withManifest || name != kManifestName) files[name] = readFile(folder / name);
   return files;
 }
 

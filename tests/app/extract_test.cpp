@@ -138,13 +138,15 @@ void ExtractTest::windowWritesWhatTheCliWrites() {
     QStringList rowTexts;
     for (int row : rows) rowTexts << QString::number(row);
     args << "--rows" << rowTexts.join(',');
+  } else {
+    args << "--manifest";  // Extract all writes the manifest the command line writes
   }
   QProcess cli;
   cli.start(ZANDROP_CLI_PATH, args);
   QVERIFY2(cli.waitForFinished(60000), "zandrop-cli did not finish");
   QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
            cli.readAllStandardError().constData());
-  COMPARE_FILES(window, readFolder(cliOut.path()));
+  COMPARE_FILES(readFolder(out(), true), readFolder(cliOut.path(), true));
 }
 
 void ExtractTest::cancelStopsExtractAllAfterAContiguousRun() {
