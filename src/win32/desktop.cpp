@@ -49,8 +49,22 @@ bool openWithAssociatedProgram(const std::string& path) {
   return ShellExecuteExW(&execute) != FALSE;
 }
 
+namespace {
+
+// The folder as the file manager's command line takes it: a trailing "\"
+// would escape the quote that closes it ("C:\dub\" would arrive as
+// C:\dub"), so it is dropped, and a drive's root is written "C:\.".
+std::wstring folderArgument(const std::string& folder) {
+  std::wstring path = platform::wideFromUtf8(folder);
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  if (!path.empty() && path.back() == L':') path += L"\\.";
+  return path;
+}
+
+}  // namespace
+
 bool openFolder(const std::string& folder) {
-  const std::wstring path = platform::wideFromUtf8(folder);
+  const std::wstring path = folderArgument(folder);
   SHELLEXECUTEINFOW execute{};
   execute.cbSize = sizeof execute;
   execute.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;

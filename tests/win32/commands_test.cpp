@@ -298,6 +298,55 @@ class AssociatedType {
   std::wstring extension_;
 };
 
+// The file manager replaced by this test program in its handler mode, for
+// as long as the object lives. Folders are opened by a message to the file
+// manager (DDE) where that is set up: it is set aside meanwhile.
+class FolderProgram {
+ public:
+  FolderProgram() {
+    moveKey(kDde, kSetAside);
+    const std::wstring command =
+        L"\"" + platform::wideFromUtf8(win32::runningProgramPath()) + L"\" --handler \"%1\"";
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, kCommand, nullptr, REG_SZ, command.c_str(),
+                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  }
+  ~FolderProgram() {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, kCommand);
+    moveKey(kSetAside, kDde);
+  }
+
+ private:
+  static void moveKey(const wchar_t* from, const wchar_t* to) {
+    HKEY source = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, from, 0, KEY_READ, &source) != ERROR_SUCCESS) return;
+    HKEY target = nullptr;
+    RegCreateKeyExW(HKEY_CLASSES_ROOT, to, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &target,
+                    nullptr);
+    RegCopyTreeW(source, nullptr, target);
+    RegCloseKey(target);
+    RegCloseKey(source);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, from);
+  }
+
+  static constexpr const wchar_t* kCommand = L"Folder\\shell\\open\\command";
+  static constexpr const wchar_t* kDde = L"Folder\\shell\\open\\ddeexec";
+  static constexpr const wchar_t* kSetAside = L"ZandropTest.FolderDde";
+};
+
+// The output folder, which ends in "\", reaches the file manager whole.
+TEST(Win32CommandsTest, OpenOutputFolderShowsTheFolderInTheFileManager) {
+  TempDir dir;
+  const fs::path out = dir.path() / "out";
+  fs::create_directories(out);
+  const FolderProgram program;
+  WindowRig rig;
+  rig.chooseOutputFolder(platform::utf8FromWide(out.wstring()));
+  rig.chooseMenuCommand(Command::OpenOutputFolder);
+  EXPECT_TRUE(rig.dialogs().errors.empty()) << rig.dialogs().errors.front();
+  const fs::path opened = dir.path() / "out.opened";
+  EXPECT_TRUE(rig.pumpUntil([&] { return fs::exists(opened); })) << "the folder was not opened";
+}
+
 TEST(Win32CommandsTest, RunFileOpensTheEntryWithItsProgramAndWaitsForStopCurrent) {
   TempDir dir;
   const std::string path =
