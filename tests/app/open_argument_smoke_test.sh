@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the desktop program with archives named on its command line, in a
 # virtual X server; clicks "Extract all" at its place and passes when the
-# caption names the first archive, every entry of it was written, and the
+# caption names the first archive, every entry of it was written (with the
+# manifest beside them), and the
 # program ends within EXIT_LIMIT seconds (0.5 unless given) of its window being
 # asked to close. The output folder is the one remembered in the program's
 # settings, which the test writes first.
@@ -49,7 +50,7 @@ PY
   written=""
   for _ in $(seq 50); do
     written=$(ls "$work/out" | tr '\n' ' ')
-    [ "$written" = "SPEECH.VOX_1.wav SPEECH.VOX_3.wav SPEECH.VOX_4.wav " ] && break
+    [ "$written" = "SPEECH.VOX.json SPEECH.VOX_1.wav SPEECH.VOX_3.wav SPEECH.VOX_4.wav " ] && break
     sleep 0.1
   done
  # Closed as a window manager's close button closes it.
@@ -72,8 +73,8 @@ PY
     echo "ended $took_ms ms after its window was closed; the limit is $limit_ms ms" >&2
     exit 1
   fi
-  if [ "$written" != "SPEECH.VOX_1.wav SPEECH.VOX_3.wav SPEECH.VOX_4.wav " ]; then
-    echo "expected SPEECH.VOX_1.wav, _3 and _4 in the output folder, found: $written" >&2
+  if [ "$written" != "SPEECH.VOX.json SPEECH.VOX_1.wav SPEECH.VOX_3.wav SPEECH.VOX_4.wav " ]; then
+    echo "expected SPEECH.VOX_1.wav, _3, _4 and the manifest SPEECH.VOX.json in the output folder, found: $written" >&2
     exit 1
   fi
   [ "$(head -c 8 "$work/out/SPEECH.VOX_1.wav")" = "RIFF one" ] ||
