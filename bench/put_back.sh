@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Put back of a folder of edited files into a 1 GiB archive, against cp of
-# that archive, and its peak memory. See bench/README.md.
+# that archive to a new name, and against the same safe rewrite done with
+# standard tools (cp to a new name, then mv over the archive); and its peak
+# memory. See bench/README.md.
 #
 #   bench/put_back.sh        (ZANDROP_CLI=path uses that zandrop-cli)
 set -euo pipefail
@@ -68,13 +70,17 @@ expected_size=$(($(stat -c %s "$WORK/pristine.hqr") + edited * 1000))
 grep -q "^0 of $COUNT entries would be put back" "$WORK/lines" \
   || die "a second put back would change something: $(tail -n 1 "$WORK/lines")"
 
-log "timing $ROUNDS rounds, put back and cp in turn"
+log "timing $ROUNDS rounds, put back, cp and cp + mv in turn"
 for ((round = 0; round < ROUNDS; ++round)); do
   restore
   time_once put_back "$CLI" replace "$WORK/voices.hqr" --manifest "$manifest"
   rm -f "$WORK/copy.hqr"
   sync
   time_once cp cp --reflink=never "$WORK/voices.hqr" "$WORK/copy.hqr"
+  # mv frees the archive it replaces, as the rewrite frees the old one.
+  restore
+  time_once cp_mv sh -c 'cp --reflink=never "$1" "$1.new" && mv "$1.new" "$1"' sh \
+    "$WORK/voices.hqr"
 done
 
 restore
@@ -84,7 +90,10 @@ rss=$(awk '{ printf "%.1f\n", $1 / 1024 }' "$WORK/rss")
 
 put_back=$(median "$WORK/times.put_back")
 copy=$(median "$WORK/times.cp")
+copy_move=$(median "$WORK/times.cp_mv")
 printf '%-44s %10s %10s %8s %s\n' "measure" "zandrop" "baseline" "ratio" "goal"
 printf '%-44s %9ss %9ss %8s %s\n' "put back $edited of $COUNT files, 1 GiB archive" \
   "$put_back" "$copy" "$(ratio "$put_back" "$copy")x" "<= 1.0 x cp"
+printf '%-44s %9ss %9ss %8s %s\n' "  the same, against cp + mv" \
+  "$put_back" "$copy_move" "$(ratio "$put_back" "$copy_move")x" "(for reference)"
 printf '%-44s %10s %10s %8s %s\n' "peak RSS put back" "$rss MiB" "" "" "< 32 MiB"

@@ -17,6 +17,7 @@
 #include "extract/payload.h"
 #include "platform/path.h"
 #include "write/content_hash.h"
+#include "write/folder_hashes.h"
 #include "write/input_file.h"
 #include "write/payload_hash.h"
 
@@ -115,6 +116,12 @@ class Planner {
 
   void compare() {
     plan_.items.resize(files_.size());
+    // Every file is hashed, most of them only to find them unchanged: on
+    // every core at once.
+    std::vector<std::string> paths;
+    paths.reserve(files_.size());
+    for (const ListedFile& file : files_) paths.push_back(pathOf(file));
+    folderHashes_ = hashFiles(paths, stopRequested_);
     // The slots' files first: where a file put back before split a shared
     // entry tells where the hidden entries after it are now.
     for (std::size_t i = 0; i < files_.size(); ++i)
@@ -193,7 +200,7 @@ class Planner {
     const ListedEntry& entry = layout_.rows[row];
     PutBackItem& item = plan_.items[index];
     item.file = listed.file;
-    item.path = platform::isAbsolutePath(listed.file) ? listed.file : plan_.folder + listed.file;
+    item.path = pathOf(listed);
     item.row = row;
     item.rowId = rowId(row, entry);
     const std::optional<EntryPayload> payload = payloadOf(row);
@@ -202,7 +209,8 @@ class Planner {
     try {
       file = std::make_unique<InputFile>(item.path);
       item.newSize = file->size();
-      hashOfFile_[index] = hashFileBytes(file->file(), file->size());
+      hashOfFile_[index] = folderHashes_[index] ? *folderHashes_[index]
+                                                : hashFileBytes(file->file(), file->size());
     } catch (const Failure& failure) {
       refuse(item, failure.what());
       return;
@@ -237,6 +245,10 @@ class Planner {
     if (!plan_.ripperMode)
       item.formatMismatch = checkFormat(archive_, row, entry, item.path, unpacks(entry));
     if (item.formatMismatch) item.formatMismatch->file = item.file;
+  }
+
+  std::string pathOf(const ListedFile& file) const {
+    return platform::isAbsolutePath(file.file) ? file.file : plan_.folder + file.file;
   }
 
   void refuse(PutBackItem& item, std::string reason) {
@@ -308,6 +320,7 @@ class Planner {
   std::vector<std::uint32_t> rowOfSlot_;
   std::vector<std::uint32_t> entryOfRow_;            // table row -> index into layout_.entries
   std::map<std::size_t, std::uint32_t> entryOfGroup_;  // a shared entry's slots -> its entry now
+  std::vector<std::optional<std::uint64_t>> folderHashes_;  // by file, read ahead on every core
   std::unordered_map<std::size_t, std::uint64_t> hashOfFile_;
   std::unordered_map<std::uint32_t, std::optional<std::uint64_t>> hashOfRow_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> rowsBySize_;
