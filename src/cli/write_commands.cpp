@@ -27,6 +27,16 @@ int reportFailure(const Failure& failure) {
   return exitStatusFor(failure);
 }
 
+// The manifest, or nothing once why it cannot be used was reported.
+std::optional<Manifest> readManifestOrReport(const std::string& path) {
+  try {
+    return readManifest(path);
+  } catch (const Failure& failure) {
+    reportError(failure.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 int runPack(const CliOptions& options) {
@@ -38,14 +48,9 @@ int runPack(const CliOptions& options) {
         packFiles(options.archivePath, options.files, interruptRequested);
       return kExitSuccess;
     }
-    Manifest manifest;
-    try {
-      manifest = readManifest(*options.manifestPath);
-    } catch (const Failure& failure) {
-      reportError(failure.what());
-      return kExitUsage;  // no manifest to work from
-    }
-    packManifest(options.archivePath, manifest, platform::folderOfPath(*options.manifestPath),
+    const std::optional<Manifest> manifest = readManifestOrReport(*options.manifestPath);
+    if (!manifest) return kExitUsage;  // no manifest to work from
+    packManifest(options.archivePath, *manifest, platform::folderOfPath(*options.manifestPath),
                  interruptRequested, options.anyFormat);
   } catch (const Failure& failure) {
     return reportFailure(failure);
@@ -73,16 +78,11 @@ std::optional<std::string> unconfirmed(const PutBackItem& item, const CliOptions
 // replace --manifest: every edited file of the manifest's folder in one
 // rewrite, or nothing at all when anything is refused.
 int runPutBack(const CliOptions& options) {
-  Manifest manifest;
-  try {
-    manifest = readManifest(*options.manifestPath);
-  } catch (const Failure& failure) {
-    reportError(failure.what());
-    return kExitUsage;  // no manifest to work from
-  }
+  const std::optional<Manifest> manifest = readManifestOrReport(*options.manifestPath);
+  if (!manifest) return kExitUsage;  // no manifest to work from
   try {
     const PutBackPlan plan = planPutBack(
-        options.archivePath, manifest,
+        options.archivePath, *manifest,
         platform::folderWithSeparator(platform::folderOfPath(*options.manifestPath)),
         interruptRequested);
     std::vector<std::string> refusals;
