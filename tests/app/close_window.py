@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Asks an X window to close, as a window manager's close button does: the
-WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol.
+WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol. Prints the moment it
+was sent, in nanoseconds since the epoch, so that a caller times the
+program's exit from there rather than from this script's own start.
 
 Usage: close_window.py WINDOW_ID
 """
 import ctypes
 import sys
+import time
 
 CLIENT_MESSAGE = 33
 
@@ -44,6 +47,7 @@ def main():
     event.client.data[1] = 0  # CurrentTime
     x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     x11.XFlush(display)
+    print(time.time_ns(), flush=True)
     x11.XCloseDisplay(display)
 
 

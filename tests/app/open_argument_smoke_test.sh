@@ -54,8 +54,9 @@ PY
     sleep 0.1
   done
  # Closed as a window manager's close button closes it.
-  asked=$(date +%s%N)
-  python3 "$(dirname "$0")/close_window.py" "$window"
+  # Timed from the moment the message is sent, not from the script's start.
+  asked=$(python3 "$(dirname "$0")/close_window.py" "$window")
+  [ -n "$asked" ] || { echo "could not ask the window to close" >&2; kill "$pid"; exit 1; }
   for _ in $(seq 1000); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
