@@ -46,9 +46,7 @@ int extractAllEntries(Archive& archive, const ExtractionTarget& target,
   };
   if (manifest)
     runSteps.written = [&](const RunEntry& entry, const std::string& path) {
-      const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
-                            readEntryHeader(archive, entry.offset), entry.number.hiddenIndex};
-      manifest->written(archive, row, entry.number, path);
+      manifest->written(archive, entry, path);
     };
   try {
     extractAll(archive, std::move(runSteps));

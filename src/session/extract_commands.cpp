@@ -59,11 +59,7 @@ void WindowSession::extractAll() {
   };
   steps.written = [&](const RunEntry& entry, const std::string& path) {
     progress.written();
-    if (!manifest) return;
-    // A hidden entry's number is that of the entry it follows.
-    const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
-                          entry.header, entry.number.hiddenIndex};
-    manifest->written(archive, row, entry.number, path);
+    if (manifest) manifest->written(archive, entry, path);
   };
   try {
     zandrop::extractAll(archive, std::move(steps), [this] { keepResponsive(); });

@@ -12,26 +12,38 @@
 
 namespace zandrop {
 
-namespace {
-
-struct StateDeleter {
-  void operator()(XXH3_state_t* state) const noexcept { XXH3_freeState(state); }
+struct ContentHasher::State {
+  XXH3_state_t xxh3;
 };
 
-}  // namespace
+ContentHasher::ContentHasher() : state_(std::make_unique<State>()) {
+  if (XXH3_64bits_reset(&state_->xxh3) != XXH_OK) throw outOfMemoryWhileExpanding();
+}
 
-std::uint64_t hashFileBytes(const platform::File& file, std::int64_t size) {
+ContentHasher::~ContentHasher() = default;
+
+void ContentHasher::add(std::span<const std::byte> bytes) {
+  XXH3_64bits_update(&state_->xxh3, bytes.data(), bytes.size());
+}
+
+void ContentHasher::addFileBytes(const platform::File& file, std::int64_t offset,
+                                 std::int64_t size) {
   constexpr std::int64_t kPiece = 256 * 1024;
-  const std::unique_ptr<XXH3_state_t, StateDeleter> state(XXH3_createState());
-  if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) throw outOfMemoryWhileExpanding();
   std::vector<std::byte> piece(static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, kPiece)));
   for (std::int64_t done = 0; done < size;) {
     const auto want = static_cast<std::size_t>(std::min(size - done, kPiece));
-    readExactly(file, done, std::span(piece.data(), want));
-    XXH3_64bits_update(state.get(), piece.data(), want);
+    readExactly(file, offset + done, std::span(piece.data(), want));
+    add(std::span(piece.data(), want));
     done += static_cast<std::int64_t>(want);
   }
-  return XXH3_64bits_digest(state.get());
+}
+
+std::uint64_t ContentHasher::digest() const { return XXH3_64bits_digest(&state_->xxh3); }
+
+std::uint64_t hashFileBytes(const platform::File& file, std::int64_t size) {
+  ContentHasher hasher;
+  hasher.addFileBytes(file, 0, size);
+  return hasher.digest();
 }
 
 std::string hashText(std::uint64_t hash) {

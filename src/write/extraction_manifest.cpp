@@ -27,6 +27,12 @@ void ExtractionManifest::written(Archive& archive, const ListedEntry& row,
       describeExtractedEntry(archive, row, path, target_.ripperMode, target_.unpack));
 }
 
+void ExtractionManifest::written(Archive& archive, const RunEntry& entry, const std::string& path) {
+  const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
+                        entry.header, entry.number.hiddenIndex};
+  written(archive, row, entry.number, path);
+}
+
 void ExtractionManifest::saveWholeArchive(Archive& archive, std::string* warning) {
   std::vector<ManifestEntry> written = std::move(manifest_.entries);
   manifest_.entries.clear();

@@ -13,6 +13,7 @@
 #include "archive/archive.h"
 #include "archive/entry_list.h"
 #include "extract/entry_name.h"
+#include "extract/entry_run.h"
 #include "extract/extract_entry.h"
 #include "write/manifest.h"
 
@@ -30,6 +31,10 @@ class ExtractionManifest {
   // index in a run of selected rows.
   void written(Archive& archive, const ListedEntry& row, const EntryNumber& number,
                const std::string& path);
+  // The same for a file of a run of every entry (extractAll), whose run
+  // entry gives its row: its slot is its number - 1 (for a hidden entry, the
+  // slot of the entry it follows).
+  void written(Archive& archive, const RunEntry& entry, const std::string& path);
 
   // Saves the manifest of a run of every entry, as ARCHIVE.json in the
   // target's folder: the archive's layout when a rewrite can keep it, else

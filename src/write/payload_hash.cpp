@@ -1,7 +1,5 @@
 #include "write/payload_hash.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -10,44 +8,18 @@
 #include "archive/unpack.h"
 #include "base/failure.h"
 #include "extract/copy_range.h"
+#include "write/content_hash.h"
 
 namespace zandrop {
 
 namespace {
 
-struct StateDeleter {
-  void operator()(XXH3_state_t* state) const noexcept { XXH3_freeState(state); }
-};
-
-class Hasher {
- public:
-  Hasher() : state_(XXH3_createState()) {
-    if (!state_ || XXH3_64bits_reset(state_.get()) != XXH_OK) throw outOfMemoryWhileExpanding();
-  }
-  void add(std::span<const std::byte> bytes) {
-    XXH3_64bits_update(state_.get(), bytes.data(), bytes.size());
-  }
-  std::uint64_t digest() const { return XXH3_64bits_digest(state_.get()); }
-
- private:
-  std::unique_ptr<XXH3_state_t, StateDeleter> state_;
-};
-
-constexpr std::int64_t kPiece = 256 * 1024;
-
-void addStored(Hasher& hasher, const platform::File& archive, const EntryPayload& payload) {
+void addStored(ContentHasher& hasher, const platform::File& archive, const EntryPayload& payload) {
   if (payload.leadByte) hasher.add(std::span(&*payload.leadByte, 1));
-  std::vector<std::byte> piece(
-      static_cast<std::size_t>(std::clamp<std::int64_t>(payload.copyCount, 0, kPiece)));
-  for (std::int64_t done = 0; done < payload.copyCount;) {
-    const auto want = static_cast<std::size_t>(std::min(payload.copyCount - done, kPiece));
-    readExactly(archive, payload.sourceOffset + done, std::span(piece.data(), want));
-    hasher.add(std::span(piece.data(), want));
-    done += static_cast<std::int64_t>(want);
-  }
+  hasher.addFileBytes(archive, payload.sourceOffset, payload.copyCount);
 }
 
-void addUnpacked(Hasher& hasher, const platform::File& archive, const EntryPayload& payload,
+void addUnpacked(ContentHasher& hasher, const platform::File& archive, const EntryPayload& payload,
                  const std::string& entryName) {
   std::int64_t next = payload.sourceOffset;
   const std::int64_t end = payload.sourceOffset + payload.copyCount;
@@ -78,7 +50,7 @@ void addUnpacked(Hasher& hasher, const platform::File& archive, const EntryPaylo
 
 std::uint64_t hashPayload(const platform::File& archive, const EntryPayload& payload,
                           const std::string& entryName) {
-  Hasher hasher;
+  ContentHasher hasher;
   if (payload.unpacked())
     addUnpacked(hasher, archive, payload, entryName);
   else

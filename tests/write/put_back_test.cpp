@@ -39,9 +39,7 @@ Manifest extractAllWithManifest(const std::string& archivePath, const std::strin
   EntryRunSteps steps;
   steps.target = [&] { return target; };
   steps.written = [&](const RunEntry& entry, const std::string& path) {
-    const ListedEntry row{static_cast<std::uint16_t>(entry.number.number - 1), entry.offset,
-                          entry.header, entry.number.hiddenIndex};
-    manifest.written(archive, row, entry.number, path);
+    manifest.written(archive, entry, path);
   };
   extractAll(archive, std::move(steps));
   manifest.saveWholeArchive(archive);
